@@ -1,0 +1,48 @@
+#include "coder/PairTable.h"
+
+#include <cstring>
+
+namespace paircode {
+
+static_assert(PairTable::kCodeCount <= PairTable::kCapacity,
+              "every code must have a slot in the columns");
+
+void PairTable::reset() {
+  std::memset(first_, 0, sizeof first_);
+  std::memset(second_, 0, sizeof second_);
+  std::memset(code_, 0, sizeof code_);
+  count_ = 0;
+  nextCode_ = kFirstCode;
+}
+
+std::optional<unsigned char> PairTable::findCode(unsigned char first, unsigned char second) const {
+  for (std::int32_t i = 0; i < count_; ++i) {
+    if (first_[i] == first && second_[i] == second) {
+      return code_[i];
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Pair> PairTable::findPair(unsigned char code) const {
+  for (std::int32_t i = 0; i < count_; ++i) {
+    if (code_[i] == code) {
+      return Pair{first_[i], second_[i]};
+    }
+  }
+  return std::nullopt;
+}
+
+bool PairTable::add(unsigned char first, unsigned char second) {
+  if (count_ >= kCodeCount) {
+    return false;
+  }
+  first_[count_] = first;
+  second_[count_] = second;
+  code_[count_] = static_cast<unsigned char>(nextCode_ & 0xFF);
+  ++count_;
+  ++nextCode_;
+  return true;
+}
+
+}  // namespace paircode

@@ -1,0 +1,32 @@
+// Text-mode console input and output for the dialogue.
+//
+// Lines are read and written as the home platform's runtime does it in text
+// mode: a line ends at a line feed, and a carriage return right before that
+// line feed belongs to the line end, not to the line. Where the runtime already
+// turns CR LF into LF on input (Windows), it is left to the runtime, so that the
+// work is never done twice; elsewhere it is done here. Output line breaks are
+// written as '\n' and left to the runtime.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace paircode::console {
+
+// Requires an open input stream. Replaces `line` with every byte up to the
+// first line feed, which is consumed and dropped together with one carriage
+// return right before it; bytes after the line feed are left unread. End of
+// input before or inside the line is no error: `line` holds what was read.
+// Gives back false on a read error, with errno set by the failing read.
+// std::bad_alloc is thrown if the line does not fit in memory.
+bool readLine(std::FILE* in, std::string& line);
+
+// Requires an open output stream. Writes `text` and then `bytes` unchanged, a
+// line break if `endLine`, and flushes, so that it is on the screen before the
+// next read. Gives back false if any of it could not be written or flushed,
+// with errno set by the failing write.
+bool writeAndFlush(std::FILE* out, std::string_view text, std::string_view bytes = {},
+                   bool endLine = false);
+
+}  // namespace paircode::console

@@ -1,0 +1,233 @@
+#include "coder/PairCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "Hex.h"
+
+namespace paircode {
+namespace {
+
+using testing::fromHex;
+using testing::toHex;
+
+std::string padded(std::string phrase) {
+  if (phrase.size() % 2 != 0)
+    phrase += ' ';
+  return phrase;
+}
+
+// Compresses, checks the compressed phrase is never longer than the padded
+// phrase, and gives back what decoding it restores.
+std::string roundTrip(const std::string& phrase, std::string* compressedOut = nullptr) {
+  const std::string compressed = compressPhrase(phrase);
+  EXPECT_LE(compressed.size(), padded(phrase).size());
+  if (compressedOut)
+    *compressedOut = compressed;
+  return uncompressPhrase(compressed);
+}
+
+// ---------------------------------------------------------------------------
+// Phrases and their compressed bytes.
+
+struct CodedCase {
+  const char* phrase;
+  const char* compressedHex;
+};
+
+void PrintTo(const CodedCase& c, std::ostream* os) {
+  *os << '"' << c.phrase << '"';
+}
+
+class CodedPhrase : public ::testing::TestWithParam<CodedCase> {};
+
+TEST_P(CodedPhrase, CompressesToTheseBytesAndRestoresThePaddedPhrase) {
+  const std::string phrase = GetParam().phrase;
+  std::string compressed;
+  EXPECT_EQ(roundTrip(phrase, &compressed), padded(phrase));
+  EXPECT_EQ(toHex(compressed), toHex(fromHex(GetParam().compressedHex)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CodedPhrase,
+    ::testing::Values(CodedCase{"", ""}, CodedCase{"x", "78 20"},  // padded with a space
+                      CodedCase{"hello", "68 65 6C 6C 6F 20"},     // three new pairs
+                      CodedCase{"aaaa", "61 61 80"}, CodedCase{"abababab", "61 62 80 80 80"},
+                      CodedCase{"abba", "61 62 62 61"},  // (b, a) is not (a, b)
+                      CodedCase{"aab", "61 61 62 20"},   // pairs never overlap
+                      CodedCase{"abcabcabcabc", "61 62 63 61 62 63 80 81 82"},
+                      // "t " repeats as 83; the second "the" lies across other offsets.
+                      CodedCase{"the cat sat on the mat",
+                                "74 68 65 20 63 61 74 20 73 61 83 6F 6E 20 74 68 65 20 6D 61 74"},
+                      CodedCase{"banana banana", "62 61 6E 61 81 20 62 61 6E 83 61 20"},
+                      // A phrase that ends in a space keeps it, and only odd lengths are padded.
+                      CodedCase{"a ", "61 20"}, CodedCase{"  ", "20 20"}));
+
+// ---------------------------------------------------------------------------
+// Byte strings the encoder never makes: decoded as far as they go.
+
+struct DecodeCase {
+  const char* compressedHex;
+  const char* decodedHex;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+  *os << c.compressedHex;
+}
+
+class MalformedDecode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(MalformedDecode, DecodesAsFarAsItGoes) {
+  EXPECT_EQ(toHex(uncompressPhrase(fromHex(GetParam().compressedHex))),
+            toHex(fromHex(GetParam().decodedHex)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MalformedDecode,
+    ::testing::Values(
+        // 80: code not in the table yet: nothing.
+        DecodeCase{"80", ""},
+        // 61: opens (a.  80: unknown, the pair stays open.  62: closes (a, b) as 80.
+        DecodeCase{"61 80 62", "61 62"},
+        // 61 62: (a, b) as 80.  63: opens (c.  80: ab, closes (c unentered.
+        // 64: opens (d.  80: ab, closes (d unentered.
+        DecodeCase{"61 62 63 80 64 80", "61 62 63 61 62 64 61 62"},
+        // 61 62: (a, b) as 80.  63: opens (c and is dropped at the end.
+        DecodeCase{"61 62 63", "61 62 63"},
+        // 61 62: (a, b) as 80.  61 62: (a, b) again, as 81.  81: ab.
+        DecodeCase{"61 62 61 62 81", "61 62 61 62 61 62"},
+        // 00: opens (NUL.  00: closes (NUL, NUL) as 80.  80: NUL NUL.
+        DecodeCase{"00 00 80", "00 00 00 00"},
+        // 00: opens (NUL.  61: closes (NUL, a) as 80.  80: NUL a.
+        DecodeCase{"00 61 80", "00 61 00 61"},
+        // FF: unknown.  00: opens (NUL.  FF: unknown.  00: closes (NUL, NUL).
+        DecodeCase{"FF 00 FF 00 80", "00 00 00 00"}));
+
+// ---------------------------------------------------------------------------
+// NUL is a character like any other.
+
+TEST(NulCharacters, RoundTripWherever) {
+  using namespace std::string_literals;
+  for (const std::string& phrase :
+       {"\0"s, "\0\0"s, "\0\0\0\0"s, "a\0a\0"s, "\0a\0a"s, "ab\0\0ab\0\0\0"s}) {
+    EXPECT_EQ(toHex(roundTrip(phrase)), toHex(padded(phrase)));
+  }
+  EXPECT_EQ(toHex(compressPhrase("\0\0\0\0"s)), "00 00 80");
+}
+
+// ---------------------------------------------------------------------------
+// Bytes 0x80 to 0xFF cannot be carried and are refused.
+
+struct RefusedCase {
+  const char* phraseHex;
+  std::size_t position;
+  unsigned char value;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.phraseHex;
+}
+
+class RefusedPhrase : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedPhrase, NamesTheFirstByteThatCannotBeCoded) {
+  const std::string phrase = fromHex(GetParam().phraseHex);
+  try {
+    (void)compressPhrase(phrase);
+    FAIL() << "compressed a phrase holding " << toHex(phrase);
+  } catch (const UncodableByte& refused) {
+    EXPECT_EQ(refused.position(), GetParam().position);
+    EXPECT_EQ(refused.value(), GetParam().value);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedPhrase,
+    ::testing::Values(RefusedCase{"80", 1, 0x80},                 // alone, before the pad
+                      RefusedCase{"61 FF", 2, 0xFF},              // second of the first pair
+                      RefusedCase{"61 62 61 62 C3 A9", 5, 0xC3},  // after a coded pair
+                      RefusedCase{"61 62 61 E9 61 E9", 4, 0xE9},  // the first of two
+                      RefusedCase{"61 62 63 64 65 90", 6, 0x90}));
+
+TEST(RefusedPhrase, RefusedEvenWhenTheTableIsFull) {
+  std::string phrase;
+  for (int i = 0; i < 200; ++i) {
+    phrase += static_cast<char>('0' + i / 64);
+    phrase += static_cast<char>('0' + i % 64);
+  }
+  phrase += "a\x80";
+  try {
+    (void)compressPhrase(phrase);
+    FAIL();
+  } catch (const UncodableByte& refused) {
+    EXPECT_EQ(refused.position(), 402u);
+    EXPECT_STREQ(refused.what(),
+                 "cannot code byte 0x80 at position 402: only 7-bit characters (0x00 to 0x7f) "
+                 "can be coded");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Past 128 distinct pairs every code still means its own pair, and a pair first
+// seen after that stays literal wherever it occurs.
+
+TEST(FullTable, LaterPairsStayLiteralAndCodesKeepTheirMeaning) {
+  // 128 distinct pairs take every code, 0x80 to 0xFF.
+  std::string phrase;
+  std::string expected;
+  for (int i = 0; i < 128; ++i) {
+    const char pair[] = {static_cast<char>('A' + i / 16), static_cast<char>('a' + i % 16)};
+    phrase.append(pair, 2);
+    expected.append(pair, 2);
+  }
+  // A pair first seen now gets no code: literal, twice.
+  phrase += "!!!!";
+  expected += "!!!!";
+  // The first and the last coded pair are still found.
+  phrase += "AaHp";
+  expected += "\x80\xFF";
+
+  std::string compressed;
+  EXPECT_EQ(roundTrip(phrase, &compressed), phrase);
+  EXPECT_EQ(toHex(compressed), toHex(expected));
+}
+
+// ---------------------------------------------------------------------------
+// Any phrase of 7-bit characters comes back as the padded phrase.
+
+struct RandomPhrases {
+  const char* name;
+  int alphabetSize;  // characters 0 .. alphabetSize - 1, NUL and controls included
+  std::size_t maxLength;
+};
+
+void PrintTo(const RandomPhrases& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RandomRoundTrip : public ::testing::TestWithParam<RandomPhrases> {};
+
+TEST_P(RandomRoundTrip, RestoresThePaddedPhrase) {
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int> character(0, GetParam().alphabetSize - 1);
+  std::uniform_int_distribution<std::size_t> length(0, GetParam().maxLength);
+  for (int round = 0; round < 200; ++round) {
+    std::string phrase(length(random), '\0');
+    for (char& c : phrase)
+      c = static_cast<char>(character(random));
+    ASSERT_EQ(roundTrip(phrase), padded(phrase)) << "round " << round << ": " << toHex(phrase);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alphabets, RandomRoundTrip,
+    ::testing::Values(RandomPhrases{"TwoCharacters", 2, 64},        // nearly every pair repeats
+                      RandomPhrases{"ControlCharacters", 32, 300},  // NUL, CR and the like
+                      RandomPhrases{"SevenBit", 128, 5000},         // past 128 and 1000 pairs
+                      RandomPhrases{"Short", 128, 3}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace paircode

@@ -1,0 +1,35 @@
+// Runs a program as a child process with chosen standard streams, for the
+// end-to-end tests of the dialogue.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace paircode::testing {
+
+struct Launch {
+  std::vector<std::string> argv;
+  // Standard input: these bytes, unless inputPath names a file to open instead,
+  // or closeStdin leaves descriptor 0 closed.
+  std::string input;
+  std::string inputPath;
+  bool closeStdin = false;
+  // Standard output: captured, unless outputPath names a file to open instead,
+  // or closeStdout leaves descriptor 1 closed.
+  std::string outputPath;
+  bool closeStdout = false;
+  // Added to the child's environment.
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
+struct Outcome {
+  int exitStatus = -1;  // the exit status, or 128 + the signal that ended it
+  std::string output;   // standard output, when captured
+  std::string errors;   // standard error
+};
+
+// Runs the launch to its end. Throws std::runtime_error if it cannot be started.
+Outcome runProgram(const Launch& launch);
+
+}  // namespace paircode::testing

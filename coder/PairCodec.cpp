@@ -72,7 +72,9 @@ std::string compressPhrase(std::string_view phrase) {
     }
 
     // Rule: a new pair is entered under the next code (if the table has room)
-    // and written as its two literal characters.
+    // and written as its two literal characters. Only 7-bit pairs ever enter
+    // the table, so a found pair needs no check, and the first pair holding a
+    // byte of 0x80 or above always lands here.
     requireLiteralPair(pair, offset);
     table.add(pair.first, pair.second);
     appendByte(out, pair.first);

@@ -187,7 +187,7 @@ void expectErrorLine(const std::string& errors, const std::string& what, const c
     EXPECT_EQ(errors, start + detail + end);
     return;
   }
-  EXPECT_GT(errors.size(), start.size() + end.size()) << errors;
+  ASSERT_GT(errors.size(), start.size() + end.size()) << errors;
   EXPECT_EQ(errors.compare(0, start.size(), start), 0) << errors;
   EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
   EXPECT_EQ(errors.substr(errors.size() - end.size()), end) << errors;

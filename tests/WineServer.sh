@@ -2,18 +2,18 @@
 # Starts or stops the wineserver that the Wine runs of the tests share, for the
 # prefix named by WINEPREFIX.
 #
-#   WineServer.sh start WINESERVER WINE   creates or updates the prefix and keeps
-#                                         one wineserver running until stopped
-#   WineServer.sh stop WINESERVER         stops that wineserver
+#   WineServer.sh start [WINESERVER [WINE]]   creates or updates the prefix and
+#                                             keeps one wineserver running
+#   WineServer.sh stop [WINESERVER]           stops that wineserver
 #
 # A cold Wine start costs seconds; with the server kept running, each run of the
 # program starts in tens of milliseconds.
 set -eu
 : "${WINEPREFIX:?WINEPREFIX must name the prefix}"
-wineserver=$2
-case $1 in
+wineserver=${2:-wineserver}
+case ${1:-} in
   start)
-    wine=$3
+    wine=${3:-wine}
     mkdir -p "$WINEPREFIX"
     # A server left over from an interrupted run would keep a new one from
     # starting; it may not be the persistent kind.
@@ -34,7 +34,7 @@ case $1 in
     "$wineserver" -k
     ;;
   *)
-    echo "usage: WineServer.sh start WINESERVER WINE | stop WINESERVER" >&2
+    echo "usage: WineServer.sh start [WINESERVER [WINE]] | stop [WINESERVER]" >&2
     exit 2
     ;;
 esac

@@ -2,14 +2,19 @@
 // standard input, and its standard output, standard error and exit status are
 // checked byte for byte.
 //
-//   dialogue_test --program=PATH [--wrapper=CMD] [--line-end=lf|crlf]
+//   dialogue_test --program=PATH [--wrapper=CMD] [--env=NAME=VALUE]
+//                 [--line-end=lf|crlf] [--platform=posix|windows]
 //
-// --wrapper runs the program through another one (an emulator, say), and
-// --line-end names how the platform's runtime writes a line break.
+// --wrapper runs the program through another one (an emulator, say), with
+// --env added to its environment. --line-end names how the platform's runtime
+// writes a line break. --platform=windows is a program built for the Windows C
+// runtime, in that runtime's text mode: line breaks go out as CR LF, a Ctrl-Z
+// byte ends the input, and system errors are worded the runtime's way.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Hex.h"
@@ -27,7 +32,13 @@ using testing::toHex;
 
 struct Platform {
   std::vector<std::string> command;  // wrapper and program
+  std::vector<std::pair<std::string, std::string>> environment;
   std::string lineEnd = "\n";
+  // The runtime's text mode takes a Ctrl-Z byte as the end of the input.
+  bool ctrlZEndsInput = false;
+  // The runtime words system errors as the tests expect (glibc's strerror).
+  // Elsewhere only the form of the error line is checked.
+  bool posixErrorTexts = true;
 };
 
 Platform& platform() {
@@ -38,9 +49,13 @@ Platform& platform() {
 const std::string kPrompt = "Enter Phrase        : ";
 const std::string kCompressedLabel = "Compressed Phrase   : ";
 const std::string kRestoredLabel = "Uncompressed Phrase : ";
+// Ctrl-Z, which the Windows runtime's text mode takes as the end of the input.
+const std::string kCtrlZ = "\x1A";
 
 Outcome run(Launch launch) {
   launch.argv.insert(launch.argv.begin(), platform().command.begin(), platform().command.end());
+  launch.environment.insert(launch.environment.end(), platform().environment.begin(),
+                            platform().environment.end());
   return runProgram(launch);
 }
 
@@ -53,17 +68,25 @@ Outcome runWithInput(const std::string& input) {
 // ---------------------------------------------------------------------------
 // The dialogue: standard input in, both result lines out.
 
+// The line read is the same on every platform unless the input holds a
+// Ctrl-Z: where the runtime ends the input there, the ctrlZ fields give what is
+// shown instead.
 struct DialogueCase {
   const char* name;
   std::string input;
   const char* compressedHex;
   std::string restored;
+  const char* ctrlZCompressedHex = nullptr;
+  std::string ctrlZRestored = {};
 };
 
 // The whole standard output of a run that codes the phrase.
 std::string expectedOutput(const DialogueCase& c) {
+  const bool endsAtCtrlZ = platform().ctrlZEndsInput && c.ctrlZCompressedHex != nullptr;
+  const char* compressedHex = endsAtCtrlZ ? c.ctrlZCompressedHex : c.compressedHex;
+  const std::string& restored = endsAtCtrlZ ? c.ctrlZRestored : c.restored;
   const std::string& end = platform().lineEnd;
-  return kPrompt + kCompressedLabel + fromHex(c.compressedHex) + end + kRestoredLabel + c.restored +
+  return kPrompt + kCompressedLabel + fromHex(compressedHex) + end + kRestoredLabel + restored +
          end;
 }
 
@@ -95,7 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // ... and a CR anywhere else is a character of the phrase.
                       DialogueCase{"CrInside", "a\rb\n", "61 0D 62 20", "a\rb "},
                       DialogueCase{"TwoCrs", "ab\r\r\n", "61 62 0D 20", "ab\r "},
-                      DialogueCase{"CrAtEndOfInput", "ab\r", "61 62 0D 20", "ab\r "}),
+                      DialogueCase{"CrAtEndOfInput", "ab\r", "61 62 0D 20", "ab\r "},
+                      // Ctrl-Z is a character of the phrase, except where the runtime's
+                      // text mode ends the input at it: the rest of the line is not read.
+                      DialogueCase{"CtrlZ", "abab" + kCtrlZ + "cd\n", "61 62 80 1A 63 64 20",
+                                   "abab" + kCtrlZ + "cd ", "61 62 80", "abab"},
+                      DialogueCase{"CtrlZFirst", kCtrlZ + "ab\n", "1A 61 62 20", kCtrlZ + "ab ", "",
+                                   ""},
+                      DialogueCase{"CrThenCtrlZ", "ab\r" + kCtrlZ + "\n", "61 62 0D 1A",
+                                   "ab\r" + kCtrlZ, "61 62 0D 20", "ab\r "}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LongPhrase, IsReadAndCodedWhole) {
@@ -146,13 +177,29 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Input and output that fail are reported, never taken for success.
 
+// The error line `paircode: what: detail`. Where the runtime words system
+// errors its own way, only "paircode: what: ", some detail and the line end
+// are checked.
+void expectErrorLine(const std::string& errors, const std::string& what, const char* detail) {
+  const std::string start = "paircode: " + what + ": ";
+  const std::string& end = platform().lineEnd;
+  if (platform().posixErrorTexts) {
+    EXPECT_EQ(errors, start + detail + end);
+    return;
+  }
+  ASSERT_GT(errors.size(), start.size() + end.size()) << errors;
+  EXPECT_EQ(errors.compare(0, start.size(), start), 0) << errors;
+  EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+  EXPECT_EQ(errors.substr(errors.size() - end.size()), end) << errors;
+}
+
 TEST(Faults, ReadErrorIsNotAShortPhrase) {
   Launch launch;
   launch.inputPath = "/";  // reading a directory fails
   const Outcome outcome = run(launch);
   EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_EQ(outcome.output, kPrompt);
-  EXPECT_EQ(outcome.errors, "paircode: read error: Is a directory\n");
+  expectErrorLine(outcome.errors, "read error", "Is a directory");
 }
 
 TEST(Faults, ClosedInputIsAReadError) {
@@ -161,7 +208,7 @@ TEST(Faults, ClosedInputIsAReadError) {
   const Outcome outcome = run(launch);
   EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_EQ(outcome.output, kPrompt);
-  EXPECT_EQ(outcome.errors, "paircode: read error: Bad file descriptor\n");
+  expectErrorLine(outcome.errors, "read error", "Bad file descriptor");
 }
 
 TEST(Faults, FullOutputIsAWriteError) {
@@ -170,7 +217,7 @@ TEST(Faults, FullOutputIsAWriteError) {
   launch.outputPath = "/dev/full";
   const Outcome outcome = run(launch);
   EXPECT_EQ(outcome.exitStatus, 1);
-  EXPECT_EQ(outcome.errors, "paircode: write error: No space left on device\n");
+  expectErrorLine(outcome.errors, "write error", "No space left on device");
 }
 
 TEST(Faults, ClosedOutputIsAWriteError) {
@@ -179,7 +226,7 @@ TEST(Faults, ClosedOutputIsAWriteError) {
   launch.closeStdout = true;
   const Outcome outcome = run(launch);
   EXPECT_EQ(outcome.exitStatus, 1);
-  EXPECT_EQ(outcome.errors, "paircode: write error: Bad file descriptor\n");
+  expectErrorLine(outcome.errors, "write error", "Bad file descriptor");
 }
 
 }  // namespace
@@ -195,9 +242,16 @@ int main(int argc, char** argv) {
       program = arg.substr(10);
     } else if (arg.rfind("--wrapper=", 0) == 0) {
       platform().command.push_back(arg.substr(10));
+    } else if (arg.rfind("--env=", 0) == 0 && arg.find('=', 6) != std::string::npos) {
+      const std::size_t equals = arg.find('=', 6);
+      platform().environment.emplace_back(arg.substr(6, equals - 6), arg.substr(equals + 1));
     } else if (arg == "--line-end=crlf") {
       platform().lineEnd = "\r\n";
-    } else if (arg != "--line-end=lf") {
+    } else if (arg == "--platform=windows") {
+      platform().lineEnd = "\r\n";
+      platform().ctrlZEndsInput = true;
+      platform().posixErrorTexts = false;
+    } else if (arg != "--line-end=lf" && arg != "--platform=posix") {
       std::fprintf(stderr, "dialogue_test: unknown argument %s\n", argv[i]);
       return 2;
     }

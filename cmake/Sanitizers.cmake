@@ -42,9 +42,10 @@ function(paircode_collect_targets dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# paircode_sanitize_all(): called once all targets are defined; builds each of
-# them with the sanitizers if PAIRCODE_SANITIZE is on, so that no target (a test
-# or benchmark added later included) is left out.
+# paircode_sanitize_all(): builds every target defined in the project with the
+# sanitizers if PAIRCODE_SANITIZE is on. It is run once at the end of the top
+# CMakeLists.txt (deferred below), when all targets are defined, so that no
+# target is left out, wherever it is defined.
 function(paircode_sanitize_all)
   if(NOT PAIRCODE_SANITIZE)
     return()
@@ -58,3 +59,5 @@ function(paircode_sanitize_all)
   endforeach()
   message(STATUS "Sanitizers (address, undefined) on: ${targets}")
 endfunction()
+
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL paircode_sanitize_all)

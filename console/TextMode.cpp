@@ -28,6 +28,13 @@ std::size_t storedLength(const char* chunk) {
   return end - 1;
 }
 
+// Writes all of `bytes`. An empty view may have no data pointer at all, and
+// fwrite must be given a valid one even to write nothing, so nothing is written
+// then.
+bool writeAll(std::FILE* out, std::string_view bytes) {
+  return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+}
+
 }  // namespace
 
 bool readLine(std::FILE* in, std::string& line) {
@@ -52,10 +59,7 @@ bool readLine(std::FILE* in, std::string& line) {
 }
 
 bool writeAndFlush(std::FILE* out, std::string_view text, std::string_view bytes, bool endLine) {
-  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
-    return false;
-  }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
+  if (!writeAll(out, text) || !writeAll(out, bytes)) {
     return false;
   }
   if (endLine && std::fputc('\n', out) == EOF) {

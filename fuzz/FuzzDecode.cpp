@@ -1,0 +1,65 @@
+// Fuzz target: the input is a compressed phrase that the encoder may never
+// have made.
+//
+// Decoding must finish, give at most two bytes of output for each input byte,
+// and give only 7-bit characters, since a code only ever stands for a pair of
+// literals. Its output must also match a second decoder written here straight
+// from the format, which numbers the literal pairs instead of keeping a table.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "coder/PairCodec.h"
+#include "fuzz/FuzzCheck.h"
+
+namespace {
+
+// The codes 0x80 to 0xFF, one for each of the first literal pairs read.
+constexpr unsigned kFirstCode = 0x80;
+constexpr std::size_t kCodeCount = 0x100 - kFirstCode;
+
+// The k-th literal pair read (k < kCodeCount) is the pair of code 0x80 + k. A
+// code not given out yet stands for nothing; a literal left without its second
+// character at the end is kept in the output but pairs with nothing.
+std::string referenceDecode(std::string_view compressed) {
+  std::string pairs;  // the coded pairs, two characters each, in code order
+  std::string out;
+  bool open = false;
+  char openFirst = 0;
+  for (const char c : compressed) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= kFirstCode) {
+      const std::size_t index = byte - kFirstCode;
+      if (2 * index < pairs.size()) {
+        out.append(pairs, 2 * index, 2);
+        open = false;
+      }
+    } else if (!open) {
+      out += c;
+      openFirst = c;
+      open = true;
+    } else {
+      out += c;
+      if (pairs.size() < 2 * kCodeCount) {
+        pairs += openFirst;
+        pairs += c;
+      }
+      open = false;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view compressed(reinterpret_cast<const char*>(data), size);
+  const std::string restored = paircode::uncompressPhrase(compressed);
+  PAIRCODE_CHECK(restored.size() <= 2 * size);
+  for (const char c : restored) {
+    PAIRCODE_CHECK(static_cast<unsigned char>(c) < kFirstCode);
+  }
+  PAIRCODE_CHECK(restored == referenceDecode(compressed));
+  return 0;
+}

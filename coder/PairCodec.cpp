@@ -3,6 +3,9 @@
 #include "coder/PairTable.h"
 
 namespace paircode {
+#if defined(PAIRCODE_PLAIN_SCAN)
+inline namespace plain {
+#endif
 namespace {
 
 // A byte with this bit set is a code; with it clear, a literal character.
@@ -31,18 +34,108 @@ Pair pairAt(std::string_view phrase, std::size_t offset) {
 }
 
 // A pair is written as literals only if both its characters are 7-bit:
-// otherwise the decoder would read them as codes.
-void requireLiteralPair(Pair pair, std::size_t offset) {
+// otherwise the decoder would read them as codes. The refusal is kept out of
+// line, so that the test is all the coding loops carry.
+[[noreturn]] void refusePair(Pair pair, std::size_t offset) {
   if (isCode(pair.first)) {
     throw UncodableByte(offset + 1, pair.first);
   }
-  if (isCode(pair.second)) {
-    throw UncodableByte(offset + 2, pair.second);
+  throw UncodableByte(offset + 2, pair.second);
+}
+
+void requireLiteralPair(Pair pair, std::size_t offset) {
+  if (isCode(static_cast<unsigned char>(pair.first | pair.second))) {
+    refusePair(pair, offset);
   }
 }
 
-void appendByte(std::string& out, unsigned char byte) {
-  out.push_back(static_cast<char>(byte));
+// Appends bytes to a string. The fast build gathers them in a block on the
+// stack and appends whole blocks, so that the string's length and capacity are
+// looked at once per block instead of once per byte; the reference build
+// appends each byte as it comes. Either way the string grows only by what is
+// written, so no part of it is filled before it is needed.
+class ByteSink {
+ public:
+  explicit ByteSink(std::string& out) : out_(out) {}
+  ByteSink(const ByteSink&) = delete;
+  ByteSink& operator=(const ByteSink&) = delete;
+
+#if defined(PAIRCODE_PLAIN_SCAN)
+  void put(unsigned char byte) {
+    out_.push_back(static_cast<char>(byte));
+  }
+  void put(unsigned char first, unsigned char second) {
+    put(first);
+    put(second);
+  }
+  void finish() {}
+#else
+  void put(unsigned char byte) {
+    if (used_ == kBlockSize) {
+      flush();
+    }
+    block_[used_++] = static_cast<char>(byte);
+  }
+  void put(unsigned char first, unsigned char second) {
+    makeRoomForTwo();
+    block_[used_] = static_cast<char>(first);
+    block_[used_ + 1] = static_cast<char>(second);
+    used_ += 2;
+  }
+  // Puts `first` and `second` if `keepOnlyFirst` is 0, only `first` if it is 1.
+  void putOneOrTwo(unsigned char first, unsigned char second, unsigned keepOnlyFirst) {
+    makeRoomForTwo();
+    block_[used_] = static_cast<char>(first);
+    block_[used_ + 1] = static_cast<char>(second);
+    used_ += 2 - keepOnlyFirst;
+  }
+  // Appends what is still in the block. Must be called once all is put.
+  void finish() {
+    flush();
+  }
+#endif
+
+ private:
+  std::string& out_;
+#if !defined(PAIRCODE_PLAIN_SCAN)
+  void makeRoomForTwo() {
+    if (used_ + 2 > kBlockSize) {
+      flush();
+    }
+  }
+  void flush() {
+    out_.append(block_, used_);
+    used_ = 0;
+  }
+
+  // Small enough to stay in the first-level cache, large enough that a
+  // block's append costs little per byte.
+  static constexpr std::size_t kBlockSize = 4096;
+  char block_[kBlockSize];
+  std::size_t used_ = 0;
+#endif
+};
+
+// Puts a pair of the phrase once the table is full: its code if the table has
+// one, else its two characters.
+void putPairOfFullTable(ByteSink& sink, const PairTable& table, Pair pair) {
+#if defined(PAIRCODE_PLAIN_SCAN)
+  if (const auto code = table.findCode(pair.first, pair.second)) {
+    sink.put(*code);
+  } else {
+    sink.put(pair.first, pair.second);
+  }
+#else
+  // Whether a pair of English has a code is close to a coin toss, so the two
+  // outcomes are picked with masks, not a branch. Found is an index below the
+  // table's size: with both at most kCodeCount, the difference then wraps
+  // and its top bit is set.
+  const int index = table.indexOfPair(pair.first, pair.second);
+  const unsigned found = (static_cast<unsigned>(index) - static_cast<unsigned>(table.size())) >> 31;
+  const unsigned mask = 0u - found;
+  const unsigned first = (table.codeAt(index) & mask) | (pair.first & ~mask);
+  sink.putOneOrTwo(static_cast<unsigned char>(first), pair.second, found);
+#endif
 }
 
 }  // namespace
@@ -60,14 +153,16 @@ std::string compressPhrase(std::string_view phrase) {
   table.reset();
   std::string out;
   out.reserve(paddedLength);
+  ByteSink sink(out);
 
   // Rule: pairs are taken at even offsets and never overlap.
-  for (std::size_t offset = 0; offset < paddedLength; offset += 2) {
+  std::size_t offset = 0;
+  for (; offset < paddedLength && table.size() < PairTable::kCodeCount; offset += 2) {
     const Pair pair = pairAt(phrase, offset);
 
     // Rule: a pair seen before is written as its code.
     if (const auto code = table.findCode(pair.first, pair.second)) {
-      appendByte(out, *code);
+      sink.put(*code);
       continue;
     }
 
@@ -75,9 +170,18 @@ std::string compressPhrase(std::string_view phrase) {
     // and written as its two literal characters.
     requireLiteralPair(pair, offset);
     table.add(pair.first, pair.second);
-    appendByte(out, pair.first);
-    appendByte(out, pair.second);
+    sink.put(pair.first, pair.second);
   }
+
+  // The table is full and no longer changes: each pair is its code if it has
+  // one, else its two characters. A pair with a byte that cannot be coded has
+  // no code, so checking every pair refuses the same byte as above.
+  for (; offset < paddedLength; offset += 2) {
+    const Pair pair = pairAt(phrase, offset);
+    requireLiteralPair(pair, offset);
+    putPairOfFullTable(sink, table, pair);
+  }
+  sink.finish();
   return out;
 }
 
@@ -86,20 +190,21 @@ std::string uncompressPhrase(std::string_view compressed) {
   table.reset();
   std::string out;
   out.reserve(2 * compressed.size());
+  ByteSink sink(out);
 
   // The first character of a literal pair whose second has not been read yet.
   bool pairOpen = false;
   unsigned char openFirst = 0;
 
-  for (const char c : compressed) {
-    const auto byte = static_cast<unsigned char>(c);
+  std::size_t at = 0;
+  for (; at < compressed.size() && table.size() < PairTable::kCodeCount; ++at) {
+    const auto byte = static_cast<unsigned char>(compressed[at]);
 
     // Rule: a code is written out as its pair. A code not in the table yet
     // stands for nothing and is skipped.
     if (isCode(byte)) {
       if (const auto pair = table.findPair(byte)) {
-        appendByte(out, pair->first);
-        appendByte(out, pair->second);
+        sink.put(pair->first, pair->second);
         pairOpen = false;
       }
       continue;
@@ -107,7 +212,7 @@ std::string uncompressPhrase(std::string_view compressed) {
 
     // Rule: literals come in pairs; each closed literal pair is entered under
     // the next code (if the table has room), just as the encoder entered it.
-    appendByte(out, byte);
+    sink.put(byte);
     if (!pairOpen) {
       openFirst = byte;
       pairOpen = true;
@@ -116,8 +221,23 @@ std::string uncompressPhrase(std::string_view compressed) {
       pairOpen = false;
     }
   }
+
+  // The table is full and no longer changes, so the pairs that literals make
+  // matter no more: a literal is itself, a code its pair if it has one.
+  for (; at < compressed.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(compressed[at]);
+    if (!isCode(byte)) {
+      sink.put(byte);
+    } else if (const auto pair = table.findPair(byte)) {
+      sink.put(pair->first, pair->second);
+    }
+  }
   // A pair still open at the end is dropped; its character stays in the output.
+  sink.finish();
   return out;
 }
 
+#if defined(PAIRCODE_PLAIN_SCAN)
+}  // namespace plain
+#endif
 }  // namespace paircode

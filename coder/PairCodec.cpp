@@ -2,6 +2,9 @@
 
 #include "coder/PairTable.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace paircode {
 #if defined(PAIRCODE_PLAIN_SCAN)
 inline namespace plain {
@@ -10,6 +13,10 @@ namespace {
 
 // A byte with this bit set is a code; with it clear, a literal character.
 constexpr unsigned char kCodeBit = 0x80;
+
+// Bytes looked at in one step when the decoder looks for the next code: as
+// many as a 64-bit word holds.
+constexpr std::size_t kWordBytes = 8;
 
 bool isCode(unsigned char byte) {
   return (byte & kCodeBit) != 0;
@@ -56,7 +63,28 @@ void requireLiteralPair(Pair pair, std::size_t offset) {
 // written, so no part of it is filled before it is needed.
 class ByteSink {
  public:
-  explicit ByteSink(std::string& out) : out_(out) {}
+#if defined(PAIRCODE_PLAIN_SCAN)
+  struct Block {};
+#else
+  // Small enough to stay in the first-level cache, large enough that a
+  // block's append costs little per byte.
+  static constexpr std::size_t kBlockSize = 4096;
+  // Where the bytes gather. It is the caller's, not part of the sink, so that
+  // storing a byte into it cannot be taken to change the sink's count: the
+  // count can then stay in a register from one byte to the next.
+  struct Block {
+    char bytes[kBlockSize];
+  };
+#endif
+
+  ByteSink(std::string& out, [[maybe_unused]] Block& block)
+      : out_(out)
+#if !defined(PAIRCODE_PLAIN_SCAN)
+        ,
+        block_(block.bytes)
+#endif
+  {
+  }
   ByteSink(const ByteSink&) = delete;
   ByteSink& operator=(const ByteSink&) = delete;
 
@@ -77,17 +105,26 @@ class ByteSink {
     block_[used_++] = static_cast<char>(byte);
   }
   void put(unsigned char first, unsigned char second) {
-    makeRoomForTwo();
-    block_[used_] = static_cast<char>(first);
-    block_[used_ + 1] = static_cast<char>(second);
-    used_ += 2;
+    putOneOrTwo(first, second, 0);
   }
   // Puts `first` and `second` if `keepOnlyFirst` is 0, only `first` if it is 1.
   void putOneOrTwo(unsigned char first, unsigned char second, unsigned keepOnlyFirst) {
-    makeRoomForTwo();
+    if (used_ + 2 > kBlockSize) {
+      flush();
+    }
     block_[used_] = static_cast<char>(first);
     block_[used_ + 1] = static_cast<char>(second);
     used_ += 2 - keepOnlyFirst;
+  }
+  // Requires `count` <= kWordBytes and kWordBytes bytes readable at `bytes`.
+  // Puts the first `count` of them. All are copied, which costs no more than
+  // fewer would.
+  void putLiterals(const char* bytes, std::size_t count) {
+    if (used_ + kWordBytes > kBlockSize) {
+      flush();
+    }
+    std::memcpy(block_ + used_, bytes, kWordBytes);
+    used_ += count;
   }
   // Appends what is still in the block. Must be called once all is put.
   void finish() {
@@ -98,20 +135,12 @@ class ByteSink {
  private:
   std::string& out_;
 #if !defined(PAIRCODE_PLAIN_SCAN)
-  void makeRoomForTwo() {
-    if (used_ + 2 > kBlockSize) {
-      flush();
-    }
-  }
   void flush() {
     out_.append(block_, used_);
     used_ = 0;
   }
 
-  // Small enough to stay in the first-level cache, large enough that a
-  // block's append costs little per byte.
-  static constexpr std::size_t kBlockSize = 4096;
-  char block_[kBlockSize];
+  char* block_;
   std::size_t used_ = 0;
 #endif
 };
@@ -138,6 +167,72 @@ void putPairOfFullTable(ByteSink& sink, const PairTable& table, Pair pair) {
 #endif
 }
 
+// Puts what one compressed byte stands for once the table is full: a literal
+// is itself, a code its pair if the table has one, else nothing.
+void putByteOfFullTable(ByteSink& sink, const PairTable& table, unsigned char byte) {
+  if (!isCode(byte)) {
+    sink.put(byte);
+  } else if (const auto pair = table.findPair(byte)) {
+    sink.put(pair->first, pair->second);
+  }
+}
+
+#if !defined(PAIRCODE_PLAIN_SCAN)
+// The top bit of each byte of a word: the bits that mark codes.
+constexpr std::uint64_t kCodeBits = 0x8080808080808080u;
+
+// The kWordBytes bytes from `bytes` on, the first in the lowest bits.
+std::uint64_t wordAt(const char* bytes) {
+  std::uint64_t word = 0;
+  for (std::size_t k = 0; k < kWordBytes; ++k) {
+    word |= std::uint64_t{static_cast<unsigned char>(bytes[k])} << (8 * k);
+  }
+  return word;
+}
+
+// Index of the lowest set bit of a non-zero word.
+int lowestSetBit(std::uint64_t word) {
+#if defined(__GNUC__)
+  return __builtin_ctzll(word);
+#else
+  int index = 0;
+  while ((word & 1) == 0) {
+    word >>= 1;
+    ++index;
+  }
+  return index;
+#endif
+}
+#endif
+
+// Puts what the compressed bytes stand for once the table is full.
+void putBytesOfFullTable(ByteSink& sink, const PairTable& table, std::string_view bytes) {
+  std::size_t at = 0;
+#if !defined(PAIRCODE_PLAIN_SCAN)
+  // Literals and codes mix in no foreseeable order, so a branch on which one
+  // each byte is would often go wrong. Instead each step finds the next code
+  // among the next kWordBytes bytes by their top bits, copies the literals
+  // before it in one go, and then puts the code.
+  while (bytes.size() - at >= kWordBytes) {
+    const std::uint64_t codes = wordAt(bytes.data() + at) & kCodeBits;
+    const std::size_t literals =
+        codes == 0 ? kWordBytes : static_cast<std::size_t>(lowestSetBit(codes)) / 8;
+    sink.putLiterals(bytes.data() + at, literals);
+    at += literals;
+    if (literals < kWordBytes) {
+      // A code: its pair, if the table has one.
+      if (const auto pair = table.findPair(static_cast<unsigned char>(bytes[at]))) {
+        sink.put(pair->first, pair->second);
+      }
+      ++at;
+    }
+  }
+#endif
+  for (; at < bytes.size(); ++at) {
+    putByteOfFullTable(sink, table, static_cast<unsigned char>(bytes[at]));
+  }
+}
+
 }  // namespace
 
 UncodableByte::UncodableByte(std::size_t position, unsigned char value)
@@ -153,7 +248,8 @@ std::string compressPhrase(std::string_view phrase) {
   table.reset();
   std::string out;
   out.reserve(paddedLength);
-  ByteSink sink(out);
+  ByteSink::Block block;
+  ByteSink sink(out, block);
 
   // Rule: pairs are taken at even offsets and never overlap.
   std::size_t offset = 0;
@@ -190,7 +286,8 @@ std::string uncompressPhrase(std::string_view compressed) {
   table.reset();
   std::string out;
   out.reserve(2 * compressed.size());
-  ByteSink sink(out);
+  ByteSink::Block block;
+  ByteSink sink(out, block);
 
   // The first character of a literal pair whose second has not been read yet.
   bool pairOpen = false;
@@ -224,14 +321,7 @@ std::string uncompressPhrase(std::string_view compressed) {
 
   // The table is full and no longer changes, so the pairs that literals make
   // matter no more: a literal is itself, a code its pair if it has one.
-  for (; at < compressed.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(compressed[at]);
-    if (!isCode(byte)) {
-      sink.put(byte);
-    } else if (const auto pair = table.findPair(byte)) {
-      sink.put(pair->first, pair->second);
-    }
-  }
+  putBytesOfFullTable(sink, table, compressed.substr(at));
   // A pair still open at the end is dropped; its character stays in the output.
   sink.finish();
   return out;

@@ -35,6 +35,13 @@ __m128i column(const unsigned char* slots, int step) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(slots + step * kLanes));
 }
 
+// The distance from the end of each lane of the first step: kCodeCount - lane,
+// in unsigned bytes.
+__m128i firstDistances() {
+  return _mm_sub_epi8(_mm_set1_epi8(static_cast<char>(PairTable::kCodeCount)),
+                      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+}
+
 // Gives back the index of the first of the kCodeCount slots for which `equal`
 // marks a match (lanes of all ones), or kCodeCount if none matches. Every step
 // is compared and the first match is picked with vector operations alone, with
@@ -44,17 +51,22 @@ __m128i column(const unsigned char* slots, int step) {
 // first match.
 template <typename Equal>
 int firstMatch(Equal equal) {
-  // kCodeCount - lane, in unsigned bytes.
-  __m128i distance =
-      _mm_sub_epi8(_mm_set1_epi8(static_cast<char>(PairTable::kCodeCount)),
-                   _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  __m128i distance = firstDistances();
   const __m128i stepBack = _mm_set1_epi8(kLanes);
-  __m128i largest = _mm_setzero_si128();
+  __m128i largestOf[kSteps];
   for (int step = 0; step < kSteps; ++step) {
-    largest = _mm_max_epu8(largest, _mm_and_si128(equal(step), distance));
+    largestOf[step] = _mm_and_si128(equal(step), distance);
     distance = _mm_sub_epi8(distance, stepBack);
   }
-  // The largest of the sixteen lanes, by halving.
+  // The largest over all steps, by halving: a tree, not a chain, so that the
+  // answer is ready a few operations after the last compare.
+  for (int half = kSteps / 2; half > 0; half /= 2) {
+    for (int step = 0; step < half; ++step) {
+      largestOf[step] = _mm_max_epu8(largestOf[step], largestOf[step + half]);
+    }
+  }
+  // The largest of the sixteen lanes, by halving again.
+  __m128i largest = largestOf[0];
   largest = _mm_max_epu8(largest, _mm_srli_si128(largest, 8));
   largest = _mm_max_epu8(largest, _mm_srli_si128(largest, 4));
   largest = _mm_max_epu8(largest, _mm_srli_si128(largest, 2));
@@ -90,8 +102,33 @@ int PairTable::indexOfPair(unsigned char first, unsigned char second) const {
 }
 
 int PairTable::indexOfCode(unsigned char code) const {
+  // Every entry's code has its top bit set, and no two entries share a code:
+  // add() gives out each of the kCodeCount codes once. So a byte below 0x80
+  // is no entry's code, and for any other byte at most one slot matches,
+  // which spares the search for the first of several.
+  if (code < kFirstCode) {
+    return kCodeCount;
+  }
   const __m128i wantCode = _mm_set1_epi8(static_cast<char>(code));
-  return firstMatch([&](int step) { return _mm_cmpeq_epi8(column(code_, step), wantCode); });
+  // Each matching lane gets its distance from the end, as in firstMatch; with
+  // one match at most, or-ing the steps together and adding up the lanes
+  // gives that match's distance, or 0 for none.
+  __m128i distance = firstDistances();
+  const __m128i stepBack = _mm_set1_epi8(kLanes);
+  __m128i matchedIn[kSteps];
+  for (int step = 0; step < kSteps; ++step) {
+    matchedIn[step] = _mm_and_si128(_mm_cmpeq_epi8(column(code_, step), wantCode), distance);
+    distance = _mm_sub_epi8(distance, stepBack);
+  }
+  for (int half = kSteps / 2; half > 0; half /= 2) {  // a tree, as in firstMatch
+    for (int step = 0; step < half; ++step) {
+      matchedIn[step] = _mm_or_si128(matchedIn[step], matchedIn[step + half]);
+    }
+  }
+  const __m128i matched = matchedIn[0];
+  const __m128i sums = _mm_sad_epu8(matched, _mm_setzero_si128());  // two 64-bit sums
+  const int found = _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+  return kCodeCount - found;
 }
 
 #else

@@ -14,9 +14,11 @@ namespace {
 // A byte with this bit set is a code; with it clear, a literal character.
 constexpr unsigned char kCodeBit = 0x80;
 
+#if !defined(PAIRCODE_PLAIN_SCAN)
 // Bytes looked at in one step when the decoder looks for the next code: as
 // many as a 64-bit word holds.
 constexpr std::size_t kWordBytes = 8;
+#endif
 
 bool isCode(unsigned char byte) {
   return (byte & kCodeBit) != 0;

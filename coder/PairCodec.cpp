@@ -222,9 +222,12 @@ void putBytesOfFullTable(ByteSink& sink, const PairTable& table, std::string_vie
     sink.putLiterals(bytes.data() + at, literals);
     at += literals;
     if (literals < kWordBytes) {
-      // A code: its pair, if the table has one.
-      if (const auto pair = table.findPair(static_cast<unsigned char>(bytes[at]))) {
-        sink.put(pair->first, pair->second);
+      // A code: its pair, if the table has one. Found and read by index, which
+      // keeps the pair in registers.
+      const int index = table.indexOfCode(static_cast<unsigned char>(bytes[at]));
+      if (index < table.size()) {
+        const Pair pair = table.pairAt(index);
+        sink.put(pair.first, pair.second);
       }
       ++at;
     }
@@ -274,6 +277,13 @@ std::string compressPhrase(std::string_view phrase) {
   // The table is full and no longer changes: each pair is its code if it has
   // one, else its two characters. A pair with a byte that cannot be coded has
   // no code, so checking every pair refuses the same byte as above.
+  // The pairs that lie wholly in the phrase first, then the padded one, if any.
+  for (; offset + 2 <= phrase.size(); offset += 2) {
+    const Pair pair{static_cast<unsigned char>(phrase[offset]),
+                    static_cast<unsigned char>(phrase[offset + 1])};
+    requireLiteralPair(pair, offset);
+    putPairOfFullTable(sink, table, pair);
+  }
   for (; offset < paddedLength; offset += 2) {
     const Pair pair = pairAt(phrase, offset);
     requireLiteralPair(pair, offset);

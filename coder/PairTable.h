@@ -77,6 +77,9 @@ class PairTable {
   // Requires 0 <= index <= kCodeCount. Gives back the code in slot `index`:
   // the entry's code below size(), zero from size() on.
   unsigned char codeAt(int index) const { return code_[index]; }
+  // Requires 0 <= index <= kCodeCount. Gives back the pair in slot `index`:
+  // the entry's pair below size(), two zeros from size() on.
+  Pair pairAt(int index) const { return Pair{first_[index], second_[index]}; }
 
   // Enters (first, second) under the next code without searching for it first,
   // and gives back true. A table already holding kCodeCount entries is full:

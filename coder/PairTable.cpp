@@ -17,8 +17,11 @@
 
 namespace paircode {
 
-static_assert(PairTable::kCodeCount <= PairTable::kCapacity,
-              "every code must have a slot in the columns");
+// Every code has a slot in the columns, and so has one slot more: the scans
+// give back index kCodeCount for "no match", and codeAt() and pairAt() read
+// that slot, which is never an entry and stays zero.
+static_assert(PairTable::kCodeCount < PairTable::kCapacity,
+              "every code and one more slot must fit in the columns");
 
 #if defined(PAIRCODE_SSE2_SCAN)
 namespace {

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], kBytes, sizeof kBytes - 1) == 0) {
-      flags().phraseBytes = std::strtoull(argv[i] + sizeof kBytes - 1, nullptr, 10);
+      flags().phraseBytes =
+          static_cast<std::size_t>(std::strtoull(argv[i] + sizeof kBytes - 1, nullptr, 10));
     } else if (std::strncmp(argv[i], kFolder, sizeof kFolder - 1) == 0) {
       flags().textFolder = argv[i] + sizeof kFolder - 1;
     } else {

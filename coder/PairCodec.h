@@ -33,6 +33,12 @@
 #include <string_view>
 
 namespace paircode {
+#if defined(PAIRCODE_PLAIN_SCAN)
+// The reference build of the coder (one entry compared at a time, one byte
+// appended at a time) has link names of its own, so that it can be linked
+// into one program beside the fast build and measured against it.
+inline namespace plain {
+#endif
 
 // The character that pads a phrase of odd length, so that it splits into pairs.
 inline constexpr char kPadCharacter = ' ';
@@ -64,4 +70,7 @@ std::string compressPhrase(std::string_view phrase);
 // thrown if memory runs out.
 std::string uncompressPhrase(std::string_view compressed);
 
+#if defined(PAIRCODE_PLAIN_SCAN)
+}  // namespace plain
+#endif
 }  // namespace paircode

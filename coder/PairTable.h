@@ -15,6 +15,12 @@
 #include <optional>
 
 namespace paircode {
+#if defined(PAIRCODE_PLAIN_SCAN)
+// The reference build of the coder (one entry compared at a time, one byte
+// appended at a time) has link names of its own, so that it can be linked
+// into one program beside the fast build and measured against it.
+inline namespace plain {
+#endif
 
 // Two 8-bit characters in order: the pair (a, b) is not the pair (b, a).
 struct Pair {
@@ -43,11 +49,37 @@ class PairTable {
 
   // Gives back the code of the oldest entry (first, second), or nothing if no
   // entry holds that pair in that order.
-  std::optional<unsigned char> findCode(unsigned char first, unsigned char second) const;
+  std::optional<unsigned char> findCode(unsigned char first, unsigned char second) const {
+    const int index = indexOfPair(first, second);
+    if (index < count_) {
+      return code_[index];
+    }
+    return std::nullopt;
+  }
 
   // Gives back the pair of the oldest entry whose code is `code`, or nothing if
   // no entry has that code (any byte below 0x80 included).
-  std::optional<Pair> findPair(unsigned char code) const;
+  std::optional<Pair> findPair(unsigned char code) const {
+    const int index = indexOfCode(code);
+    if (index < count_) {
+      return Pair{first_[index], second_[index]};
+    }
+    return std::nullopt;
+  }
+
+  // The scans behind findCode and findPair, from index 0 upward, for a caller
+  // that would rather pick between found and not found without a branch. Each
+  // gives back the index of the oldest entry that matches, or, if none does,
+  // an index from size() to kCodeCount, whose slot holds zeros.
+  int indexOfPair(unsigned char first, unsigned char second) const;
+  int indexOfCode(unsigned char code) const;
+
+  // Requires 0 <= index <= kCodeCount. Gives back the code in slot `index`:
+  // the entry's code below size(), zero from size() on.
+  unsigned char codeAt(int index) const { return code_[index]; }
+  // Requires 0 <= index <= kCodeCount. Gives back the pair in slot `index`:
+  // the entry's pair below size(), two zeros from size() on.
+  Pair pairAt(int index) const { return Pair{first_[index], second_[index]}; }
 
   // Enters (first, second) under the next code without searching for it first,
   // and gives back true. A table already holding kCodeCount entries is full:
@@ -58,11 +90,16 @@ class PairTable {
   int size() const { return count_; }
 
  private:
-  unsigned char first_[kCapacity];
-  unsigned char second_[kCapacity];
-  unsigned char code_[kCapacity];
+  // Each column starts on a 16-byte boundary, so that a scan can compare
+  // sixteen entries of it in one aligned load.
+  alignas(16) unsigned char first_[kCapacity];
+  alignas(16) unsigned char second_[kCapacity];
+  alignas(16) unsigned char code_[kCapacity];
   std::int32_t count_;
   std::int32_t nextCode_;
 };
 
+#if defined(PAIRCODE_PLAIN_SCAN)
+}  // namespace plain
+#endif
 }  // namespace paircode

@@ -35,6 +35,7 @@ int main() {
   std::string compressed;
   std::string restored;
   const char* step = "reading the phrase";
+  paircode::console::bufferInput(stdin);
   try {
     if (!paircode::console::writeAndFlush(stdout, kPrompt)) {
       return failWrite();

@@ -21,6 +21,10 @@ constexpr std::size_t kFirstChunkSize = 64 * 1024;
 // last chunk.
 constexpr std::size_t kLargestChunkSize = 4 * 1024 * 1024;
 
+// Bytes that the input stream fetches from the system in one read: enough that
+// a long line costs a few hundred reads instead of one per 4 KiB.
+constexpr std::size_t kInputBufferSize = 1024 * 1024;
+
 // How a chunk read ended.
 enum class ChunkEnd { kLineFeed, kFull, kInput };
 
@@ -61,6 +65,13 @@ ChunkEnd readChunk(std::FILE* in, std::string& chunk, std::size_t size) {
 }
 
 }  // namespace
+
+void bufferInput(std::FILE* in) {
+  // Static, so that it outlives every use of the stream, up to the runtime's
+  // own clean-up at exit; it takes memory only as far as it is filled.
+  static char buffer[kInputBufferSize];
+  std::setvbuf(in, buffer, _IOFBF, sizeof buffer);
+}
 
 bool readLine(std::FILE* in, std::string& line) {
   // The first chunk is read into the line itself. A line too long for it is

@@ -14,6 +14,14 @@
 
 namespace paircode::console {
 
+// Requires an open input stream that nothing has been read from yet, and is
+// called for one stream only. Gives it a buffer of its own, much larger than
+// the runtime's usual few kilobytes, so that a line of hundreds of megabytes
+// takes few reads from the system; a stream on a terminal still hands over
+// each line as soon as it is typed. If the runtime refuses the buffer, the
+// stream keeps its own and works as before.
+void bufferInput(std::FILE* in);
+
 // Requires an open input stream. Replaces `line` with every byte up to the
 // first line feed, which is consumed and dropped together with one carriage
 // return right before it; bytes after the line feed are left unread. End of

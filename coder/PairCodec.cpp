@@ -286,7 +286,7 @@ std::string compressPhrase(std::string_view phrase) {
     requireLiteralPair(pair, offset);
     putPairOfFullTable(sink, table, pair);
   }
-  for (; offset < paddedLength; offset += 2) {
+  if (offset < paddedLength) {
     const Pair pair = pairAt(phrase, offset);
     requireLiteralPair(pair, offset);
     putPairOfFullTable(sink, table, pair);

@@ -26,7 +26,7 @@ constexpr std::size_t kLargestChunkSize = 4 * 1024 * 1024;
 constexpr std::size_t kInputBufferSize = 1024 * 1024;
 
 // How a chunk read ended.
-enum class ChunkEnd { kLineFeed, kFull, kInput };
+enum class ChunkEnd { kLineFeed, kFull, kInputEnded };
 
 // fgets ends what it stores with a NUL but gives no length, and the line may
 // hold NULs of its own. The chunk is filled with line feeds beforehand, so the
@@ -50,18 +50,18 @@ bool writeAll(std::FILE* out, std::string_view bytes) {
 // Replaces `chunk` with what one fgets call stores, at most `size` - 1 bytes:
 // up to and with the next line feed, or fewer if input ends first. Gives back
 // kLineFeed if the chunk ends in a line feed, kFull if it was filled without
-// one (more may follow), and kInput if input ended or failed first.
+// one (more may follow), and kInputEnded if input ended or failed first.
 ChunkEnd readChunk(std::FILE* in, std::string& chunk, std::size_t size) {
   chunk.assign(size, '\n');
   if (std::fgets(&chunk[0], static_cast<int>(size), in) == nullptr) {
     chunk.clear();
-    return ChunkEnd::kInput;  // end of input or a read error, with nothing stored
+    return ChunkEnd::kInputEnded;  // end of input or a read error, with nothing stored
   }
   chunk.resize(storedLength(chunk.data(), size));
   if (!chunk.empty() && chunk.back() == '\n') {
     return ChunkEnd::kLineFeed;
   }
-  return chunk.size() == size - 1 ? ChunkEnd::kFull : ChunkEnd::kInput;
+  return chunk.size() == size - 1 ? ChunkEnd::kFull : ChunkEnd::kInputEnded;
 }
 
 }  // namespace

@@ -1,23 +1,34 @@
-// Benchmarks of compressPhrase and uncompressPhrase on the English phrase and
-// on the worst case. This file is compiled twice: once against the fast coder
-// and once against the reference build (PAIRCODE_PLAIN_SCAN), whose results
-// are named with "Plain" so that the two sit side by side.
+// Benchmarks of the fast coder beside the reference coder, on English and on
+// the worst case for the table, and of each table scan kernel that this
+// processor runs on the lookups of the English phrase.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "BenchFlags.h"
 #include "Phrases.h"
 #include "coder/PairCodec.h"
+#include "coder/PairTable.h"
+#include "coder/ReferenceCoder.h"
+#include "coder/TableScan.h"
+
+#include <algorithm>
 
 namespace paircode::bench {
 namespace {
 
-#if defined(PAIRCODE_PLAIN_SCAN)
-constexpr char kBuild[] = "Plain";
-#else
-constexpr char kBuild[] = "Fast";
-#endif
+struct Coder {
+  const char* name;
+  std::string (*compress)(std::string_view);
+  std::string (*uncompress)(std::string_view);
+};
+
+const Coder kCoders[] = {
+    {"Fast", paircode::compressPhrase, paircode::uncompressPhrase},
+    {"Reference", paircode::reference::compressPhrase, paircode::reference::uncompressPhrase},
+};
 
 const std::string& phraseFor(bool english) {
   static const std::string kEnglish = englishPhrase(flags().textFolder, flags().phraseBytes);
@@ -25,44 +36,81 @@ const std::string& phraseFor(bool english) {
   return english ? kEnglish : kWorst;
 }
 
-// Bytes per second count the phrase's bytes in both directions.
-void compress(benchmark::State& state, bool english) {
-  const std::string& phrase = phraseFor(english);
-  if (phrase.empty()) {
-    state.SkipWithError("no English text found");
-    return;
-  }
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(compressPhrase(phrase));
-  }
+void setBytes(benchmark::State& state, std::size_t bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(phrase.size()));
+                          static_cast<std::int64_t>(bytes));
 }
 
-void uncompress(benchmark::State& state, bool english) {
+// Bytes per second count the phrase's bytes in both directions.
+void compress(benchmark::State& state, const Coder& coder, bool english) {
   const std::string& phrase = phraseFor(english);
   if (phrase.empty()) {
     state.SkipWithError("no English text found");
     return;
   }
-  const std::string compressed = compressPhrase(phrase);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(uncompressPhrase(compressed));
+    benchmark::DoNotOptimize(coder.compress(phrase));
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(phrase.size()));
+  setBytes(state, phrase.size());
+}
+
+void uncompress(benchmark::State& state, const Coder& coder, bool english) {
+  const std::string& phrase = phraseFor(english);
+  if (phrase.empty()) {
+    state.SkipWithError("no English text found");
+    return;
+  }
+  const std::string compressed = coder.compress(phrase);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(coder.uncompress(compressed));
+  }
+  setBytes(state, phrase.size());
+}
+
+// The kernel alone: every pair of the English phrase looked up in the table
+// that its first 128 new pairs fill, in batches as the coder makes them.
+void scanPairs(benchmark::State& state, const TableScan* scan) {
+  const std::string& phrase = phraseFor(true);
+  PairTable table;
+  table.reset();
+  for (std::size_t i = 0; i + 1 < phrase.size() && !table.full(); i += 2) {
+    const auto first = static_cast<unsigned char>(phrase[i]);
+    const auto second = static_cast<unsigned char>(phrase[i + 1]);
+    if (!table.findCode(first, second)) {
+      table.add(first, second);
+    }
+  }
+  constexpr std::size_t kBatch = 512;
+  const auto* pairs = reinterpret_cast<const unsigned char*>(phrase.data());
+  const std::size_t pairCount = phrase.size() / 2;
+  std::vector<unsigned char> codes(kBatch);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < pairCount; at += kBatch) {
+      scan->codesOfPairs(table.columns(), pairs + 2 * at, std::min(kBatch, pairCount - at),
+                         codes.data());
+      benchmark::DoNotOptimize(codes.data());
+    }
+  }
+  setBytes(state, 2 * pairCount);
 }
 
 const bool kRegistered = [] {
-  const std::string build = kBuild;
-  benchmark::RegisterBenchmark(("Compress/English/" + build).c_str(), compress, true)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("Uncompress/English/" + build).c_str(), uncompress, true)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("Compress/Worst/" + build).c_str(), compress, false)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("Uncompress/Worst/" + build).c_str(), uncompress, false)
-      ->Unit(benchmark::kMillisecond);
+  for (const Coder& coder : kCoders) {
+    const std::string name = coder.name;
+    for (const bool english : {true, false}) {
+      const std::string phrase = english ? "English/" : "Worst/";
+      benchmark::RegisterBenchmark(("Compress/" + phrase + name).c_str(), compress, coder, english)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("Uncompress/" + phrase + name).c_str(), uncompress, coder,
+                                   english)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  for (const TableScan* scan : runnableTableScans()) {
+    benchmark::RegisterBenchmark((std::string("ScanPairs/English/") + scan->name).c_str(),
+                                 scanPairs, scan)
+        ->Unit(benchmark::kMillisecond);
+  }
   return true;
 }();
 

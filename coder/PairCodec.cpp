@@ -1,27 +1,48 @@
+// The fast coder. It follows the same rules as the reference coder
+// (ReferenceCoder.cpp), in batches: the pairs or codes of a stretch of input are
+// looked up in the table with one call of the scan kernel, and the items are
+// then written without a branch on what each lookup found.
 #include "coder/PairCodec.h"
 
-#include "coder/PairTable.h"
-
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+
+#include "coder/PairTable.h"
+#include "coder/TableScan.h"
 
 namespace paircode {
-#if defined(PAIRCODE_PLAIN_SCAN)
-inline namespace plain {
-#endif
 namespace {
 
-// A byte with this bit set is a code; with it clear, a literal character.
-constexpr unsigned char kCodeBit = 0x80;
+// Pairs (encoder) or bytes (decoder) looked up in one kernel call: enough
+// that the call, and the AVX2 kernel's loading of the whole table into
+// registers, cost little per lookup; few enough that a batch's bytes and
+// answers stay in the first-level cache.
+constexpr std::size_t kBatch = kLookupBatch;
 
-#if !defined(PAIRCODE_PLAIN_SCAN)
-// Bytes looked at in one step when the decoder looks for the next code: as
-// many as a 64-bit word holds.
+// Bytes that the decoder copies at once when it copies a run of literals.
 constexpr std::size_t kWordBytes = 8;
-#endif
+
+// The top bit of each byte of a word: the bits that mark codes.
+constexpr std::uint64_t kCodeBits = 0x8080808080808080u;
 
 bool isCode(unsigned char byte) {
   return (byte & kCodeBit) != 0;
+}
+
+const unsigned char* bytesOf(std::string_view text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+// The kWordBytes bytes from `bytes` on, the first in the lowest bits, on
+// machines of either byte order.
+std::uint64_t wordAt(const unsigned char* bytes) {
+  std::uint64_t word = 0;
+  for (std::size_t k = 0; k < kWordBytes; ++k) {
+    word |= std::uint64_t{bytes[k]} << (8 * k);
+  }
+  return word;
 }
 
 std::string describeUncodable(std::size_t position, unsigned char value) {
@@ -34,208 +55,195 @@ std::string describeUncodable(std::size_t position, unsigned char value) {
   return text;
 }
 
-// The pair at `offset` of the phrase padded to even length.
-Pair pairAt(std::string_view phrase, std::size_t offset) {
-  const auto first = static_cast<unsigned char>(phrase[offset]);
-  const auto second = offset + 1 < phrase.size() ? static_cast<unsigned char>(phrase[offset + 1])
-                                                 : static_cast<unsigned char>(kPadCharacter);
-  return Pair{first, second};
-}
-
-// A pair is written as literals only if both its characters are 7-bit:
-// otherwise the decoder would read them as codes. The refusal is kept out of
-// line, so that the test is all the coding loops carry.
-[[noreturn]] void refusePair(Pair pair, std::size_t offset) {
-  if (isCode(pair.first)) {
-    throw UncodableByte(offset + 1, pair.first);
+// Refuses a stretch of the phrase that holds a byte the format cannot carry,
+// naming the first such byte; `offset` is where the stretch lies in the
+// phrase. The stretches are checked in order before they are coded, so the
+// first one refused holds the first such byte of the phrase. The test is an
+// OR of all the bytes, which the compiler does many bytes at a time; the
+// search for which byte it was is kept out of line.
+[[noreturn]] void refuse(const unsigned char* bytes, std::size_t offset) {
+  std::size_t i = 0;
+  while (!isCode(bytes[i])) {
+    ++i;
   }
-  throw UncodableByte(offset + 2, pair.second);
+  throw UncodableByte(offset + i + 1, bytes[i]);
 }
 
-void requireLiteralPair(Pair pair, std::size_t offset) {
-  if (isCode(static_cast<unsigned char>(pair.first | pair.second))) {
-    refusePair(pair, offset);
+void requireCodable(const unsigned char* bytes, std::size_t length, std::size_t offset) {
+  unsigned char any = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    any = static_cast<unsigned char>(any | bytes[i]);
+  }
+  if (isCode(any)) {
+    refuse(bytes, offset);
   }
 }
 
-// Appends bytes to a string. The fast build gathers them in a block on the
-// stack and appends whole blocks, so that the string's length and capacity are
-// looked at once per block instead of once per byte; the reference build
-// appends each byte as it comes. Either way the string grows only by what is
-// written, so no part of it is filled before it is needed.
-class ByteSink {
+// Space for `most` more bytes at the end of `out`, within the capacity that
+// was reserved, so that no append of the batch ever reallocates; finish()
+// gives back what was not written. Zeroing the space costs less than the
+// per-byte checks of push_back, and it lies in the cache the batch writes to.
+class Room {
  public:
-#if defined(PAIRCODE_PLAIN_SCAN)
-  struct Block {};
-#else
-  // Small enough to stay in the first-level cache, large enough that a
-  // block's append costs little per byte.
-  static constexpr std::size_t kBlockSize = 4096;
-  // Where the bytes gather. It is the caller's, not part of the sink, so that
-  // storing a byte into it cannot be taken to change the sink's count: the
-  // count can then stay in a register from one byte to the next.
-  struct Block {
-    char bytes[kBlockSize];
-  };
-#endif
-
-  ByteSink(std::string& out, [[maybe_unused]] Block& block)
-      : out_(out)
-#if !defined(PAIRCODE_PLAIN_SCAN)
-        ,
-        block_(block.bytes)
-#endif
-  {
+  Room(std::string& out, std::size_t most) : out_(out), start_(out.size()) {
+    out_.resize(start_ + most);
+    write = reinterpret_cast<unsigned char*>(&out_[start_]);
   }
-  ByteSink(const ByteSink&) = delete;
-  ByteSink& operator=(const ByteSink&) = delete;
-
-#if defined(PAIRCODE_PLAIN_SCAN)
-  void put(unsigned char byte) {
-    out_.push_back(static_cast<char>(byte));
-  }
-  void put(unsigned char first, unsigned char second) {
-    put(first);
-    put(second);
-  }
-  void finish() {}
-#else
-  void put(unsigned char byte) {
-    if (used_ == kBlockSize) {
-      flush();
-    }
-    block_[used_++] = static_cast<char>(byte);
-  }
-  void put(unsigned char first, unsigned char second) {
-    putOneOrTwo(first, second, 0);
-  }
-  // Puts `first` and `second` if `keepOnlyFirst` is 0, only `first` if it is 1.
-  void putOneOrTwo(unsigned char first, unsigned char second, unsigned keepOnlyFirst) {
-    if (used_ + 2 > kBlockSize) {
-      flush();
-    }
-    block_[used_] = static_cast<char>(first);
-    block_[used_ + 1] = static_cast<char>(second);
-    used_ += 2 - keepOnlyFirst;
-  }
-  // Requires `count` <= kWordBytes and kWordBytes bytes readable at `bytes`.
-  // Puts the first `count` of them. All are copied, which costs no more than
-  // fewer would.
-  void putLiterals(const char* bytes, std::size_t count) {
-    if (used_ + kWordBytes > kBlockSize) {
-      flush();
-    }
-    std::memcpy(block_ + used_, bytes, kWordBytes);
-    used_ += count;
-  }
-  // Appends what is still in the block. Must be called once all is put.
   void finish() {
-    flush();
+    out_.resize(static_cast<std::size_t>(write - reinterpret_cast<unsigned char*>(&out_[0])));
   }
-#endif
+
+  unsigned char* write;
 
  private:
   std::string& out_;
-#if !defined(PAIRCODE_PLAIN_SCAN)
-  void flush() {
-    out_.append(block_, used_);
-    used_ = 0;
-  }
-
-  char* block_;
-  std::size_t used_ = 0;
-#endif
+  std::size_t start_;
 };
 
-// Puts a pair of the phrase once the table is full: its code if the table has
-// one, else its two characters.
-void putPairOfFullTable(ByteSink& sink, const PairTable& table, Pair pair) {
-#if defined(PAIRCODE_PLAIN_SCAN)
-  if (const auto code = table.findCode(pair.first, pair.second)) {
-    sink.put(*code);
-  } else {
-    sink.put(pair.first, pair.second);
+// Encoding: appends the items of `count` pairs (2 * count bytes at `pairs`),
+// at most kBatch, and enters the new ones in the table.
+void putPairs(std::string& out, PairTable& table, const TableScan& scan, const unsigned char* pairs,
+              std::size_t count) {
+  // The lookups are made against the table as it stands before the batch. A
+  // code found stays right, since entries never change; a pair not found may
+  // have been entered by an earlier pair of the same batch, so while the
+  // table grows it is looked for again. A full table no longer grows, and
+  // then the answers are final.
+  unsigned char codes[kBatch];
+  scan.codesOfPairs(table.columns(), pairs, count, codes);
+  const int sizeBefore = table.size();
+
+  Room room(out, 2 * count);
+  unsigned char* write = room.write;
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char first = pairs[2 * i];
+    const unsigned char second = pairs[2 * i + 1];
+    unsigned code = codes[i];
+    if (table.size() != sizeBefore && code == 0) {
+      code = table.findCode(first, second).value_or(0);
+    }
+    // A new pair enters the table (if it has room) under the next code.
+    if (!table.full() && code == 0) {
+      table.add(first, second);
+    }
+    // A pair with a code is written as the code, one byte, a new one as its
+    // two characters. Both bytes are stored either way, and the second is
+    // overwritten by the next item if only the code counts.
+    const unsigned literal = code == 0 ? 1u : 0u;
+    write[0] = static_cast<unsigned char>(code | (first & (0u - literal)));
+    write[1] = second;
+    write += 1 + literal;
   }
-#else
-  // Whether a pair of English has a code is close to a coin toss, so the two
-  // outcomes are picked with masks, not a branch. Found is an index below the
-  // table's size: with both at most kCodeCount, the difference then wraps
-  // and its top bit is set.
-  const int index = table.indexOfPair(pair.first, pair.second);
-  const unsigned found = (static_cast<unsigned>(index) - static_cast<unsigned>(table.size())) >> 31;
-  const unsigned mask = 0u - found;
-  const unsigned first = (table.codeAt(index) & mask) | (pair.first & ~mask);
-  sink.putOneOrTwo(static_cast<unsigned char>(first), pair.second, found);
-#endif
+  room.write = write;
+  room.finish();
 }
 
-// Puts what one compressed byte stands for once the table is full: a literal
-// is itself, a code its pair if the table has one, else nothing.
-void putByteOfFullTable(ByteSink& sink, const PairTable& table, unsigned char byte) {
-  if (!isCode(byte)) {
-    sink.put(byte);
-  } else if (const auto pair = table.findPair(byte)) {
-    sink.put(pair->first, pair->second);
+// Decoding: sets indexes[k] to the index of the entry for the k-th code among
+// `length` bytes from `bytes` on, at most kBatch (kCodeCount where none).
+// The codes are gathered without a branch, each byte stored and counted only
+// if it is a code.
+void lookUpCodes(const PairTable& table, const TableScan& scan, const unsigned char* bytes,
+                 std::size_t length, unsigned char* indexes) {
+  unsigned char codes[kBatch];
+  std::size_t codeCount = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    codes[codeCount] = bytes[i];
+    codeCount += isCode(bytes[i]) ? 1u : 0u;
   }
+  scan.indexesOfCodes(table.columns(), codes, codeCount, indexes);
 }
 
-#if !defined(PAIRCODE_PLAIN_SCAN)
-// The top bit of each byte of a word: the bits that mark codes.
-constexpr std::uint64_t kCodeBits = 0x8080808080808080u;
+// Decoding, while the table still grows: the rules byte by byte, with the
+// codes of up to kBatch bytes from `bytes` on looked up in one call. Gives
+// back how many bytes it decoded: `length`, or fewer if the table filled up.
+std::size_t putWhileTableGrows(std::string& out, PairTable& table, const TableScan& scan,
+                               bool& pairOpen, unsigned char& openFirst, const unsigned char* bytes,
+                               std::size_t length) {
+  unsigned char indexes[kBatch];
+  lookUpCodes(table, scan, bytes, length, indexes);
+  const TableColumns columns = table.columns();
+  const int sizeBefore = table.size();
 
-// The kWordBytes bytes from `bytes` on, the first in the lowest bits.
-std::uint64_t wordAt(const char* bytes) {
-  std::uint64_t word = 0;
-  for (std::size_t k = 0; k < kWordBytes; ++k) {
-    word |= std::uint64_t{static_cast<unsigned char>(bytes[k])} << (8 * k);
-  }
-  return word;
-}
-
-// Index of the lowest set bit of a non-zero word.
-int lowestSetBit(std::uint64_t word) {
-#if defined(__GNUC__)
-  return __builtin_ctzll(word);
-#else
-  int index = 0;
-  while ((word & 1) == 0) {
-    word >>= 1;
-    ++index;
-  }
-  return index;
-#endif
-}
-#endif
-
-// Puts what the compressed bytes stand for once the table is full.
-void putBytesOfFullTable(ByteSink& sink, const PairTable& table, std::string_view bytes) {
-  std::size_t at = 0;
-#if !defined(PAIRCODE_PLAIN_SCAN)
-  // Literals and codes mix in no foreseeable order, so a branch on which one
-  // each byte is would often go wrong. Instead each step finds the next code
-  // among the next kWordBytes bytes by their top bits, copies the literals
-  // before it in one go, and then puts the code.
-  while (bytes.size() - at >= kWordBytes) {
-    const std::uint64_t codes = wordAt(bytes.data() + at) & kCodeBits;
-    const std::size_t literals =
-        codes == 0 ? kWordBytes : static_cast<std::size_t>(lowestSetBit(codes)) / 8;
-    sink.putLiterals(bytes.data() + at, literals);
-    at += literals;
-    if (literals < kWordBytes) {
-      // A code: its pair, if the table has one. Found and read by index, which
-      // keeps the pair in registers.
-      const int index = table.indexOfCode(static_cast<unsigned char>(bytes[at]));
-      if (index < table.size()) {
-        const Pair pair = table.pairAt(index);
-        sink.put(pair.first, pair.second);
+  Room room(out, 2 * length);
+  std::size_t nextCode = 0;
+  std::size_t i = 0;
+  for (; i < length && !table.full(); ++i) {
+    const unsigned char byte = bytes[i];
+    if (isCode(byte)) {
+      // A code not found before the batch may have been given out since.
+      const unsigned index = indexes[nextCode++];
+      std::optional<Pair> pair;
+      if (index < PairTable::kCodeCount) {
+        pair = Pair{columns.first[index], columns.second[index]};
+      } else if (table.size() != sizeBefore) {
+        pair = table.findPair(byte);
       }
-      ++at;
+      if (pair) {
+        room.write[0] = pair->first;
+        room.write[1] = pair->second;
+        room.write += 2;
+        pairOpen = false;
+      }
+      continue;
+    }
+    *room.write++ = byte;
+    if (!pairOpen) {
+      openFirst = byte;
+      pairOpen = true;
+    } else {
+      table.add(openFirst, byte);
+      pairOpen = false;
     }
   }
-#endif
-  for (; at < bytes.size(); ++at) {
-    putByteOfFullTable(sink, table, static_cast<unsigned char>(bytes[at]));
+  room.finish();
+  return i;
+}
+
+// Decoding once the table is full: it no longer changes, so literals no longer
+// pair up; each is itself, and each code is its pair (a full table has every
+// code). Decodes `length` bytes from `bytes` on, at most kBatch.
+void putWithFullTable(std::string& out, const PairTable& table, const TableScan& scan,
+                      const unsigned char* bytes, std::size_t length) {
+  unsigned char indexes[kBatch];
+  lookUpCodes(table, scan, bytes, length, indexes);
+  const TableColumns columns = table.columns();
+
+  // Literals and codes mix in no order that a branch on each byte could
+  // follow. Instead each step finds the next code among the next kWordBytes
+  // bytes by their top bits, copies the literals before it in one go (all
+  // kWordBytes are copied, which costs no more than fewer), then puts the
+  // code's pair. The last bytes, fewer than a word, go one at a time.
+  Room room(out, 2 * length + kWordBytes);
+  unsigned char* write = room.write;
+  std::size_t nextCode = 0;
+  std::size_t i = 0;
+  while (length - i >= kWordBytes) {
+    const std::uint64_t codeBits = wordAt(bytes + i) & kCodeBits;
+    const std::size_t literals =
+        codeBits == 0 ? kWordBytes : static_cast<std::size_t>(__builtin_ctzll(codeBits)) / 8u;
+    std::memcpy(write, bytes + i, kWordBytes);
+    write += literals;
+    i += literals;
+    if (literals < kWordBytes) {
+      const unsigned index = indexes[nextCode++];
+      write[0] = columns.first[index];
+      write[1] = columns.second[index];
+      write += index < PairTable::kCodeCount ? 2 : 0;
+      ++i;
+    }
   }
+  for (; i < length; ++i) {
+    if (!isCode(bytes[i])) {
+      *write++ = bytes[i];
+      continue;
+    }
+    const unsigned index = indexes[nextCode++];
+    write[0] = columns.first[index];
+    write[1] = columns.second[index];
+    write += index < PairTable::kCodeCount ? 2 : 0;
+  }
+  room.write = write;
+  room.finish();
 }
 
 }  // namespace
@@ -246,102 +254,56 @@ UncodableByte::UncodableByte(std::size_t position, unsigned char value)
       value_(value) {}
 
 std::string compressPhrase(std::string_view phrase) {
-  // Rule: a phrase of odd length is coded as if one pad character followed it.
-  const std::size_t paddedLength = phrase.size() + phrase.size() % 2;
-
+  const TableScan& scan = chosenTableScan();
   PairTable table;
   table.reset();
   std::string out;
-  out.reserve(paddedLength);
-  ByteSink::Block block;
-  ByteSink sink(out, block);
+  // Never more than the padded phrase: no item is longer than its pair.
+  out.reserve(phrase.size() + phrase.size() % 2);
 
-  // Rule: pairs are taken at even offsets and never overlap.
-  std::size_t offset = 0;
-  for (; offset < paddedLength && table.size() < PairTable::kCodeCount; offset += 2) {
-    const Pair pair = pairAt(phrase, offset);
-
-    // Rule: a pair seen before is written as its code.
-    if (const auto code = table.findCode(pair.first, pair.second)) {
-      sink.put(*code);
-      continue;
-    }
-
-    // Rule: a new pair is entered under the next code (if the table has room)
-    // and written as its two literal characters. Only 7-bit pairs ever enter
-    // the table, so a found pair needs no check, and the first pair holding a
-    // byte of 0x80 or above always lands here.
-    requireLiteralPair(pair, offset);
-    table.add(pair.first, pair.second);
-    sink.put(pair.first, pair.second);
+  // The pairs at offsets 0, 2, 4, ... that lie wholly in the phrase.
+  const unsigned char* bytes = bytesOf(phrase);
+  const std::size_t wholePairs = phrase.size() / 2;
+  for (std::size_t pair = 0; pair < wholePairs; pair += kBatch) {
+    const std::size_t count = std::min(kBatch, wholePairs - pair);
+    requireCodable(bytes + 2 * pair, 2 * count, 2 * pair);
+    putPairs(out, table, scan, bytes + 2 * pair, count);
   }
 
-  // The table is full and no longer changes: each pair is its code if it has
-  // one, else its two characters. A pair with a byte that cannot be coded has
-  // no code, so checking every pair refuses the same byte as above.
-  // The pairs that lie wholly in the phrase first, then the padded one, if any.
-  for (; offset + 2 <= phrase.size(); offset += 2) {
-    const Pair pair{static_cast<unsigned char>(phrase[offset]),
-                    static_cast<unsigned char>(phrase[offset + 1])};
-    requireLiteralPair(pair, offset);
-    putPairOfFullTable(sink, table, pair);
+  // A phrase of odd length ends in a pair of its last character and the pad.
+  if (phrase.size() % 2 != 0) {
+    const unsigned char last[2] = {bytes[phrase.size() - 1],
+                                   static_cast<unsigned char>(kPadCharacter)};
+    requireCodable(last, 1, phrase.size() - 1);
+    putPairs(out, table, scan, last, 1);
   }
-  if (offset < paddedLength) {
-    const Pair pair = pairAt(phrase, offset);
-    requireLiteralPair(pair, offset);
-    putPairOfFullTable(sink, table, pair);
-  }
-  sink.finish();
   return out;
 }
 
 std::string uncompressPhrase(std::string_view compressed) {
+  const TableScan& scan = chosenTableScan();
   PairTable table;
   table.reset();
   std::string out;
-  out.reserve(2 * compressed.size());
-  ByteSink::Block block;
-  ByteSink sink(out, block);
+  // Never more than two bytes for one, and room for the last word copied.
+  out.reserve(2 * compressed.size() + kWordBytes);
 
-  // The first character of a literal pair whose second has not been read yet.
+  const unsigned char* bytes = bytesOf(compressed);
   bool pairOpen = false;
   unsigned char openFirst = 0;
-
   std::size_t at = 0;
-  for (; at < compressed.size() && table.size() < PairTable::kCodeCount; ++at) {
-    const auto byte = static_cast<unsigned char>(compressed[at]);
-
-    // Rule: a code is written out as its pair. A code not in the table yet
-    // stands for nothing and is skipped.
-    if (isCode(byte)) {
-      if (const auto pair = table.findPair(byte)) {
-        sink.put(pair->first, pair->second);
-        pairOpen = false;
-      }
-      continue;
-    }
-
-    // Rule: literals come in pairs; each closed literal pair is entered under
-    // the next code (if the table has room), just as the encoder entered it.
-    sink.put(byte);
-    if (!pairOpen) {
-      openFirst = byte;
-      pairOpen = true;
-    } else {
-      table.add(openFirst, byte);
-      pairOpen = false;
-    }
+  while (at < compressed.size() && !table.full()) {
+    at += putWhileTableGrows(out, table, scan, pairOpen, openFirst, bytes + at,
+                             std::min(kBatch, compressed.size() - at));
   }
-
-  // The table is full and no longer changes, so the pairs that literals make
-  // matter no more: a literal is itself, a code its pair if it has one.
-  putBytesOfFullTable(sink, table, compressed.substr(at));
-  // A pair still open at the end is dropped; its character stays in the output.
-  sink.finish();
+  // A pair still open once the table is full no longer matters, nor at the
+  // end: its character is already in the output.
+  while (at < compressed.size()) {
+    const std::size_t length = std::min(kBatch, compressed.size() - at);
+    putWithFullTable(out, table, scan, bytes + at, length);
+    at += length;
+  }
   return out;
 }
 
-#if defined(PAIRCODE_PLAIN_SCAN)
-}  // namespace plain
-#endif
 }  // namespace paircode

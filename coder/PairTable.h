@@ -15,12 +15,6 @@
 #include <optional>
 
 namespace paircode {
-#if defined(PAIRCODE_PLAIN_SCAN)
-// The reference build of the coder (one entry compared at a time, one byte
-// appended at a time) has link names of its own, so that it can be linked
-// into one program beside the fast build and measured against it.
-inline namespace plain {
-#endif
 
 // Two 8-bit characters in order: the pair (a, b) is not the pair (b, a).
 struct Pair {
@@ -31,6 +25,18 @@ struct Pair {
 inline bool operator==(Pair a, Pair b) {
   return a.first == b.first && a.second == b.second;
 }
+inline bool operator!=(Pair a, Pair b) {
+  return !(a == b);
+}
+
+// The table's three columns as the scan kernels (coder/TableScan.h) read them.
+// Each column starts on a 32-byte boundary and has kCodeCount + 1 slots that
+// may be read: the entries, then zeros up to and with slot kCodeCount.
+struct TableColumns {
+  const unsigned char* first;
+  const unsigned char* second;
+  const unsigned char* code;
+};
 
 class PairTable {
  public:
@@ -43,43 +49,19 @@ class PairTable {
   // Codes 0x80 to 0xFF: one for each byte value with the top bit set.
   static constexpr int kCodeCount = 0x100 - kFirstCode;
 
-  // Requires nothing. Empties the table: every slot zeroed, no entries, the next
+  // Empties the table: every slot of every column zeroed, no entries, the next
   // code kFirstCode. Must be called before the first find or add.
   void reset();
 
   // Gives back the code of the oldest entry (first, second), or nothing if no
-  // entry holds that pair in that order.
-  std::optional<unsigned char> findCode(unsigned char first, unsigned char second) const {
-    const int index = indexOfPair(first, second);
-    if (index < count_) {
-      return code_[index];
-    }
-    return std::nullopt;
-  }
+  // entry holds that pair in that order. Looks at one entry at a time, from
+  // the oldest on.
+  std::optional<unsigned char> findCode(unsigned char first, unsigned char second) const;
 
   // Gives back the pair of the oldest entry whose code is `code`, or nothing if
-  // no entry has that code (any byte below 0x80 included).
-  std::optional<Pair> findPair(unsigned char code) const {
-    const int index = indexOfCode(code);
-    if (index < count_) {
-      return Pair{first_[index], second_[index]};
-    }
-    return std::nullopt;
-  }
-
-  // The scans behind findCode and findPair, from index 0 upward, for a caller
-  // that would rather pick between found and not found without a branch. Each
-  // gives back the index of the oldest entry that matches, or, if none does,
-  // an index from size() to kCodeCount, whose slot holds zeros.
-  int indexOfPair(unsigned char first, unsigned char second) const;
-  int indexOfCode(unsigned char code) const;
-
-  // Requires 0 <= index <= kCodeCount. Gives back the code in slot `index`:
-  // the entry's code below size(), zero from size() on.
-  unsigned char codeAt(int index) const { return code_[index]; }
-  // Requires 0 <= index <= kCodeCount. Gives back the pair in slot `index`:
-  // the entry's pair below size(), two zeros from size() on.
-  Pair pairAt(int index) const { return Pair{first_[index], second_[index]}; }
+  // no entry has that code (any byte below 0x80 included). Looks at one entry
+  // at a time, from the oldest on.
+  std::optional<Pair> findPair(unsigned char code) const;
 
   // Enters (first, second) under the next code without searching for it first,
   // and gives back true. A table already holding kCodeCount entries is full:
@@ -88,18 +70,22 @@ class PairTable {
 
   // The number of entries in use, 0 to kCodeCount.
   int size() const { return count_; }
+  bool full() const { return count_ == kCodeCount; }
+
+  // The columns, for the scan kernels: they compare many slots at once and so
+  // read past size(), where reset() has left zeros.
+  TableColumns columns() const { return TableColumns{first_, second_, code_}; }
 
  private:
-  // Each column starts on a 16-byte boundary, so that a scan can compare
-  // sixteen entries of it in one aligned load.
-  alignas(16) unsigned char first_[kCapacity];
-  alignas(16) unsigned char second_[kCapacity];
-  alignas(16) unsigned char code_[kCapacity];
+  alignas(32) unsigned char first_[kCapacity];
+  alignas(32) unsigned char second_[kCapacity];
+  alignas(32) unsigned char code_[kCapacity];
   std::int32_t count_;
   std::int32_t nextCode_;
 };
 
-#if defined(PAIRCODE_PLAIN_SCAN)
-}  // namespace plain
-#endif
+// The slot past the last code is part of every column (see TableColumns).
+static_assert(PairTable::kCodeCount < PairTable::kCapacity,
+              "every code and one more slot must fit in the columns");
+
 }  // namespace paircode

@@ -1,17 +1,24 @@
-#include "coder/PairCodec.h"
-
+// The codec's rules, run on both coders: the fast one behind compressPhrase and
+// uncompressPhrase, and the reference one.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <tuple>
 
+#include "Coders.h"
 #include "Hex.h"
 
 namespace paircode {
 namespace {
 
+using testing::Coder;
 using testing::fromHex;
+using testing::kFastCoder;
+using testing::kReferenceCoder;
 using testing::toHex;
+
+const auto kBothCoders = ::testing::Values(kFastCoder, kReferenceCoder);
 
 std::string padded(std::string phrase) {
   if (phrase.size() % 2 != 0)
@@ -21,12 +28,30 @@ std::string padded(std::string phrase) {
 
 // Compresses, checks the compressed phrase is never longer than the padded
 // phrase, and gives back what decoding it restores.
-std::string roundTrip(const std::string& phrase, std::string* compressedOut = nullptr) {
-  const std::string compressed = compressPhrase(phrase);
+std::string roundTrip(const Coder& coder, const std::string& phrase,
+                      std::string* compressedOut = nullptr) {
+  const std::string compressed = coder.compress(phrase);
   EXPECT_LE(compressed.size(), padded(phrase).size());
   if (compressedOut)
     *compressedOut = compressed;
-  return uncompressPhrase(compressed);
+  return coder.uncompress(compressed);
+}
+
+// A test name for each coder and row: "Fast_3".
+struct CoderAndRow {
+  template <typename Param>
+  std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+    return std::string(std::get<0>(info.param).name) + "_" + std::to_string(info.index);
+  }
+};
+
+class EachCoder : public ::testing::TestWithParam<Coder> {
+ protected:
+  const Coder& coder() const { return GetParam(); }
+};
+
+std::string coderName(const ::testing::TestParamInfo<Coder>& info) {
+  return info.param.name;
 }
 
 // ---------------------------------------------------------------------------
@@ -37,33 +62,39 @@ struct CodedCase {
   const char* compressedHex;
 };
 
-void PrintTo(const CodedCase& c, std::ostream* os) {
-  *os << '"' << c.phrase << '"';
-}
-
-class CodedPhrase : public ::testing::TestWithParam<CodedCase> {};
+class CodedPhrase : public ::testing::TestWithParam<std::tuple<Coder, CodedCase>> {};
 
 TEST_P(CodedPhrase, CompressesToTheseBytesAndRestoresThePaddedPhrase) {
-  const std::string phrase = GetParam().phrase;
+  const auto& [coder, row] = GetParam();
+  const std::string phrase = row.phrase;
   std::string compressed;
-  EXPECT_EQ(roundTrip(phrase, &compressed), padded(phrase));
-  EXPECT_EQ(toHex(compressed), toHex(fromHex(GetParam().compressedHex)));
+  EXPECT_EQ(roundTrip(coder, phrase, &compressed), padded(phrase)) << '"' << phrase << '"';
+  EXPECT_EQ(toHex(compressed), toHex(fromHex(row.compressedHex))) << '"' << phrase << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CodedPhrase,
-    ::testing::Values(CodedCase{"", ""}, CodedCase{"x", "78 20"},  // padded with a space
-                      CodedCase{"hello", "68 65 6C 6C 6F 20"},     // three new pairs
-                      CodedCase{"aaaa", "61 61 80"}, CodedCase{"abababab", "61 62 80 80 80"},
-                      CodedCase{"abba", "61 62 62 61"},  // (b, a) is not (a, b)
-                      CodedCase{"aab", "61 61 62 20"},   // pairs never overlap
-                      CodedCase{"abcabcabcabc", "61 62 63 61 62 63 80 81 82"},
-                      // "t " repeats as 83; the second "the" lies across other offsets.
-                      CodedCase{"the cat sat on the mat",
-                                "74 68 65 20 63 61 74 20 73 61 83 6F 6E 20 74 68 65 20 6D 61 74"},
-                      CodedCase{"banana banana", "62 61 6E 61 81 20 62 61 6E 83 61 20"},
-                      // A phrase that ends in a space keeps it, and only odd lengths are padded.
-                      CodedCase{"a ", "61 20"}, CodedCase{"  ", "20 20"}));
+    ::testing::Combine(
+        kBothCoders,
+        ::testing::Values(
+            CodedCase{"", ""},                        //
+            CodedCase{"x", "78 20"},                  // padded with a space
+            CodedCase{"hello", "68 65 6C 6C 6F 20"},  // three new pairs
+            CodedCase{"aaaa", "61 61 80"},            //
+            CodedCase{"abababab", "61 62 80 80 80"},  //
+            CodedCase{"abba", "61 62 62 61"},         // (b, a) is not (a, b)
+            CodedCase{"aab", "61 61 62 20"},          // pairs never overlap
+            CodedCase{"abcab", "61 62 63 61 62 20"},  // the padded pair is new
+            CodedCase{"ab b", "61 62 20 62"},         //
+            CodedCase{"b abb", "62 20 61 62 80"},     // the padded pair repeats
+            CodedCase{"abcabcabcabc", "61 62 63 61 62 63 80 81 82"},
+            // "t " repeats as 83; the second "the" lies across other offsets.
+            CodedCase{"the cat sat on the mat",
+                      "74 68 65 20 63 61 74 20 73 61 83 6F 6E 20 74 68 65 20 6D 61 74"},
+            CodedCase{"banana banana", "62 61 6E 61 81 20 62 61 6E 83 61 20"},
+            // A phrase that ends in a space keeps it, and only odd lengths are padded.
+            CodedCase{"a ", "61 20"}, CodedCase{"  ", "20 20"})),
+    CoderAndRow());
 
 // ---------------------------------------------------------------------------
 // Byte strings the encoder never makes: decoded as far as they go.
@@ -73,48 +104,51 @@ struct DecodeCase {
   const char* decodedHex;
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os) {
-  *os << c.compressedHex;
-}
-
-class MalformedDecode : public ::testing::TestWithParam<DecodeCase> {};
+class MalformedDecode : public ::testing::TestWithParam<std::tuple<Coder, DecodeCase>> {};
 
 TEST_P(MalformedDecode, DecodesAsFarAsItGoes) {
-  EXPECT_EQ(toHex(uncompressPhrase(fromHex(GetParam().compressedHex))),
-            toHex(fromHex(GetParam().decodedHex)));
+  const auto& [coder, row] = GetParam();
+  EXPECT_EQ(toHex(coder.uncompress(fromHex(row.compressedHex))), toHex(fromHex(row.decodedHex)))
+      << row.compressedHex;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MalformedDecode,
-    ::testing::Values(
-        // 80: code not in the table yet: nothing.
-        DecodeCase{"80", ""},
-        // 61: opens (a.  80: unknown, the pair stays open.  62: closes (a, b) as 80.
-        DecodeCase{"61 80 62", "61 62"},
-        // 61 62: (a, b) as 80.  63: opens (c.  80: ab, closes (c unentered.
-        // 64: opens (d.  80: ab, closes (d unentered.
-        DecodeCase{"61 62 63 80 64 80", "61 62 63 61 62 64 61 62"},
-        // 61 62: (a, b) as 80.  63: opens (c and is dropped at the end.
-        DecodeCase{"61 62 63", "61 62 63"},
-        // 61 62: (a, b) as 80.  61 62: (a, b) again, as 81.  81: ab.
-        DecodeCase{"61 62 61 62 81", "61 62 61 62 61 62"},
-        // 00: opens (NUL.  00: closes (NUL, NUL) as 80.  80: NUL NUL.
-        DecodeCase{"00 00 80", "00 00 00 00"},
-        // 00: opens (NUL.  61: closes (NUL, a) as 80.  80: NUL a.
-        DecodeCase{"00 61 80", "00 61 00 61"},
-        // FF: unknown.  00: opens (NUL.  FF: unknown.  00: closes (NUL, NUL).
-        DecodeCase{"FF 00 FF 00 80", "00 00 00 00"}));
+    ::testing::Combine(
+        kBothCoders,
+        ::testing::Values(
+            // 80: code not in the table yet: nothing.
+            DecodeCase{"80", ""},
+            // 61: opens (a.  80: unknown, the pair stays open.  62: closes (a, b) as 80.
+            DecodeCase{"61 80 62", "61 62"},
+            // 61 62: (a, b) as 80.  63: opens (c.  80: ab, closes (c unentered.
+            // 64: opens (d.  80: ab, closes (d unentered.
+            DecodeCase{"61 62 63 80 64 80", "61 62 63 61 62 64 61 62"},
+            // 61 62: (a, b) as 80.  63: opens (c.  80: ab, closes (c unentered.
+            // 64: opens (d.  81: not given out, since (c was never entered: nothing.
+            DecodeCase{"61 62 63 80 64 81", "61 62 63 61 62 64"},
+            // 61 62: (a, b) as 80.  63: opens (c and is dropped at the end.
+            DecodeCase{"61 62 63", "61 62 63"},
+            // 61 62: (a, b) as 80.  61 62: (a, b) again, as 81.  81: ab.
+            DecodeCase{"61 62 61 62 81", "61 62 61 62 61 62"},
+            // 00: opens (NUL.  00: closes (NUL, NUL) as 80.  80: NUL NUL.
+            DecodeCase{"00 00 80", "00 00 00 00"},
+            // 00: opens (NUL.  61: closes (NUL, a) as 80.  80: NUL a.
+            DecodeCase{"00 61 80", "00 61 00 61"},
+            // FF: unknown.  00: opens (NUL.  FF: unknown.  00: closes (NUL, NUL).
+            DecodeCase{"FF 00 FF 00 80", "00 00 00 00"})),
+    CoderAndRow());
 
 // ---------------------------------------------------------------------------
 // NUL is a character like any other.
 
-TEST(NulCharacters, RoundTripWherever) {
+TEST_P(EachCoder, NulRoundTripsWherever) {
   using namespace std::string_literals;
   for (const std::string& phrase :
        {"\0"s, "\0\0"s, "\0\0\0\0"s, "a\0a\0"s, "\0a\0a"s, "ab\0\0ab\0\0\0"s}) {
-    EXPECT_EQ(toHex(roundTrip(phrase)), toHex(padded(phrase)));
+    EXPECT_EQ(toHex(roundTrip(coder(), phrase)), toHex(padded(phrase)));
   }
-  EXPECT_EQ(toHex(compressPhrase("\0\0\0\0"s)), "00 00 80");
+  EXPECT_EQ(toHex(coder().compress("\0\0\0\0"s)), "00 00 80");
 }
 
 // ---------------------------------------------------------------------------
@@ -126,43 +160,53 @@ struct RefusedCase {
   unsigned char value;
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-  *os << c.phraseHex;
+class RefusedPhrase : public ::testing::TestWithParam<std::tuple<Coder, RefusedCase>> {};
+
+void expectRefused(const Coder& coder, const std::string& phrase, std::size_t position,
+                   unsigned char value) {
+  try {
+    (void)coder.compress(phrase);
+    ADD_FAILURE() << "compressed a phrase holding " << toHex(phrase);
+  } catch (const UncodableByte& refused) {
+    EXPECT_EQ(refused.position(), position);
+    EXPECT_EQ(refused.value(), value);
+  }
 }
 
-class RefusedPhrase : public ::testing::TestWithParam<RefusedCase> {};
-
 TEST_P(RefusedPhrase, NamesTheFirstByteThatCannotBeCoded) {
-  const std::string phrase = fromHex(GetParam().phraseHex);
-  try {
-    (void)compressPhrase(phrase);
-    FAIL() << "compressed a phrase holding " << toHex(phrase);
-  } catch (const UncodableByte& refused) {
-    EXPECT_EQ(refused.position(), GetParam().position);
-    EXPECT_EQ(refused.value(), GetParam().value);
-  }
+  const auto& [coder, row] = GetParam();
+  expectRefused(coder, fromHex(row.phraseHex), row.position, row.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedPhrase,
-    ::testing::Values(RefusedCase{"80", 1, 0x80},                 // alone, before the pad
-                      RefusedCase{"61 FF", 2, 0xFF},              // second of the first pair
-                      RefusedCase{"61 62 61 62 C3 A9", 5, 0xC3},  // after a coded pair
-                      RefusedCase{"61 62 61 E9 61 E9", 4, 0xE9},  // the first of two
-                      RefusedCase{"61 62 63 64 65 90", 6, 0x90}));
+    ::testing::Combine(kBothCoders,
+                       ::testing::Values(RefusedCase{"80", 1, 0x80},     // alone, before the pad
+                                         RefusedCase{"61 FF", 2, 0xFF},  // second of the first pair
+                                         RefusedCase{"61 62 61 62 C3 A9", 5, 0xC3},  // after a code
+                                         RefusedCase{"61 62 61 E9 61 E9", 4, 0xE9},  // first of two
+                                         RefusedCase{"61 62 63 64 65 90", 6, 0x90})),
+    CoderAndRow());
 
-TEST(RefusedPhrase, RefusedEvenWhenTheTableIsFull) {
+// 200 distinct pairs: past the 128th the table is full.
+std::string twoHundredDistinctPairs() {
   std::string phrase;
   for (int i = 0; i < 200; ++i) {
     phrase += static_cast<char>('0' + i / 64);
     phrase += static_cast<char>('0' + i % 64);
   }
-  phrase += "a\x80";
+  return phrase;
+}
+
+TEST_P(EachCoder, RefusesEvenWhenTheTableIsFull) {
+  const std::string phrase = twoHundredDistinctPairs();
+  expectRefused(coder(), phrase + "a\x80", 402, 0x80);       // second of a whole pair
+  expectRefused(coder(), phrase + "\x80", 401, 0x80);        // first of the padded pair
+  expectRefused(coder(), phrase + "00\xC3\xA9", 403, 0xC3);  // after a coded pair
   try {
-    (void)compressPhrase(phrase);
-    FAIL();
+    (void)coder().compress(phrase + "a\x80");
+    ADD_FAILURE();
   } catch (const UncodableByte& refused) {
-    EXPECT_EQ(refused.position(), 402u);
     EXPECT_STREQ(refused.what(),
                  "cannot code byte 0x80 at position 402: only 7-bit characters (0x00 to 0x7f) "
                  "can be coded");
@@ -173,7 +217,7 @@ TEST(RefusedPhrase, RefusedEvenWhenTheTableIsFull) {
 // Past 128 distinct pairs every code still means its own pair, and a pair first
 // seen after that stays literal wherever it occurs.
 
-TEST(FullTable, LaterPairsStayLiteralAndCodesKeepTheirMeaning) {
+TEST_P(EachCoder, FullTableKeepsLaterPairsLiteralAndCodesTheirMeaning) {
   // 128 distinct pairs take every code, 0x80 to 0xFF.
   std::string phrase;
   std::string expected;
@@ -190,44 +234,38 @@ TEST(FullTable, LaterPairsStayLiteralAndCodesKeepTheirMeaning) {
   expected += "\x80\xFF";
 
   std::string compressed;
-  EXPECT_EQ(roundTrip(phrase, &compressed), phrase);
+  EXPECT_EQ(roundTrip(coder(), phrase, &compressed), phrase);
   EXPECT_EQ(toHex(compressed), toHex(expected));
 }
 
 // ---------------------------------------------------------------------------
 // Any phrase of 7-bit characters comes back as the padded phrase.
 
-struct RandomPhrases {
-  const char* name;
-  int alphabetSize;  // characters 0 .. alphabetSize - 1, NUL and controls included
-  std::size_t maxLength;
-};
-
-void PrintTo(const RandomPhrases& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class RandomRoundTrip : public ::testing::TestWithParam<RandomPhrases> {};
-
-TEST_P(RandomRoundTrip, RestoresThePaddedPhrase) {
+TEST_P(EachCoder, RandomPhrasesRoundTrip) {
+  struct Alphabet {
+    int size;  // characters 0 .. size - 1, NUL and controls included
+    std::size_t maxLength;
+  };
+  const Alphabet alphabets[] = {
+      {2, 64},      // nearly every pair repeats
+      {32, 300},    // NUL, CR and the like
+      {128, 5000},  // past 128 and 1000 distinct pairs
+      {128, 3},
+  };
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<int> character(0, GetParam().alphabetSize - 1);
-  std::uniform_int_distribution<std::size_t> length(0, GetParam().maxLength);
-  for (int round = 0; round < 200; ++round) {
-    std::string phrase(length(random), '\0');
-    for (char& c : phrase)
-      c = static_cast<char>(character(random));
-    ASSERT_EQ(roundTrip(phrase), padded(phrase)) << "round " << round << ": " << toHex(phrase);
+  for (const Alphabet& alphabet : alphabets) {
+    std::uniform_int_distribution<int> character(0, alphabet.size - 1);
+    std::uniform_int_distribution<std::size_t> length(0, alphabet.maxLength);
+    for (int round = 0; round < 100; ++round) {
+      std::string phrase(length(random), '\0');
+      for (char& c : phrase)
+        c = static_cast<char>(character(random));
+      ASSERT_EQ(roundTrip(coder(), phrase), padded(phrase)) << toHex(phrase);
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Alphabets, RandomRoundTrip,
-    ::testing::Values(RandomPhrases{"TwoCharacters", 2, 64},        // nearly every pair repeats
-                      RandomPhrases{"ControlCharacters", 32, 300},  // NUL, CR and the like
-                      RandomPhrases{"SevenBit", 128, 5000},         // past 128 and 1000 pairs
-                      RandomPhrases{"Short", 128, 3}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Coders, EachCoder, kBothCoders, coderName);
 
 }  // namespace
 }  // namespace paircode

@@ -78,6 +78,22 @@ TEST_F(PairTableTest, StopsGrowingOnceEveryCodeIsGivenOut) {
   EXPECT_EQ(*table.findPair(0xFF), (Pair{0, 127}));
 }
 
+TEST(Pair, BothCharactersInOrderMakeThePair) {
+  EXPECT_EQ((Pair{'a', 'b'}), (Pair{'a', 'b'}));
+  EXPECT_NE((Pair{'a', 'b'}), (Pair{'a', 'c'}));
+  EXPECT_NE((Pair{'a', 'b'}), (Pair{'c', 'b'}));
+  EXPECT_NE((Pair{'a', 'b'}), (Pair{'b', 'a'}));
+}
+
+TEST_F(PairTableTest, ResetZeroesEverySlotThatTheKernelsRead) {
+  fill(PairTable::kCodeCount);
+  table.reset();
+  const TableColumns columns = table.columns();
+  for (int slot = 0; slot <= PairTable::kCodeCount; ++slot) {
+    ASSERT_EQ(columns.first[slot] | columns.second[slot] | columns.code[slot], 0) << slot;
+  }
+}
+
 TEST_F(PairTableTest, ResetForgetsEverything) {
   fill(PairTable::kCodeCount);
   table.reset();

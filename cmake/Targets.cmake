@@ -1,0 +1,24 @@
+# The project's kinds of target, each defined once, so that every library and
+# program is built the same way.
+
+# paircode_library(name SOURCES...): a static library of the project, its
+# headers found from the top of the tree ("coder/PairTable.h").
+function(paircode_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_features(${name} PUBLIC cxx_std_17)
+  paircode_warnings(${name})
+endfunction()
+
+# paircode_program(name SOURCES... [LIBRARIES libs...]): a program on the
+# console dialogue and the coder, plus `libs`. With MinGW-w64 the C and C++
+# runtimes are linked in, so that the Windows program needs no DLL beside it.
+function(paircode_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE console coder ${arg_LIBRARIES})
+  paircode_warnings(${name})
+  if(MINGW)
+    target_link_options(${name} PRIVATE -static)
+  endif()
+endfunction()

@@ -1,0 +1,21 @@
+// The reference coder: the encoding and decoding rules written out step by
+// step, one pair or one byte at a time, on PairTable's own one-entry-at-a-time
+// lookups. It is what the fast coder (coder/PairCodec.h) is tested against and
+// measured against; it gives the same bytes for every input and refuses the
+// same phrases, and is not meant to be fast.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "coder/PairCodec.h"
+
+namespace paircode::reference {
+
+// As paircode::compressPhrase.
+std::string compressPhrase(std::string_view phrase);
+
+// As paircode::uncompressPhrase.
+std::string uncompressPhrase(std::string_view compressed);
+
+}  // namespace paircode::reference

@@ -1,0 +1,80 @@
+// The table's scans as kernels: many lookups in one call, each one a scan of
+// the table's columns from the oldest entry on, as PairTable::findCode and
+// PairTable::findPair do one at a time.
+//
+// A kernel compares whole vectors of slots at once, so it reads every one of
+// the kCodeCount slots, used or not, and relies on the zeros that reset()
+// leaves past the last entry. All kernels give the same answers; they differ
+// only in the instructions they use. The plain one, scalarTableScan(), is in
+// every build; the others are built where the compiler can emit them and are
+// used only where the processor runs them, chosen once at run time.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "coder/PairTable.h"
+
+// Instruction sets, decided here and nowhere else.
+//
+// x86, 32- and 64-bit (GCC and Clang): SSE2 and AVX2 kernels are built into
+// every program, each function compiled for its own instruction set by a
+// target attribute, and chosen by what the processor reports. The 32-bit
+// Windows program is built for processors that lack SSE2 and must still run
+// on one; where the processor has SSE2 (every x86 since about 2001) or AVX2 it
+// gets the wide scan all the same.
+#if (defined(__i386__) || defined(__x86_64__)) && defined(__GNUC__)
+#define PAIRCODE_HAVE_X86_SCANS 1
+#else
+#define PAIRCODE_HAVE_X86_SCANS 0
+#endif
+
+namespace paircode {
+
+struct TableScan {
+  // What the kernel uses, for tests and benchmarks: "scalar", "sse2", ...
+  const char* name;
+
+  // Requires a table in which no pair is held twice (true of every table the
+  // encoder builds; only the decoder may enter a pair twice), and 2 * count
+  // bytes at `pairs`: the pairs, first then second. Sets codes[i] to the code
+  // of the entry that holds pair i, or to 0 if none does.
+  void (*codesOfPairs)(const TableColumns& table, const unsigned char* pairs, std::size_t count,
+                       unsigned char* codes);
+
+  // Requires `count` bytes at `codes`, each 0x80 or above. Sets indexes[i] to
+  // the index of the entry whose code is codes[i], or to kCodeCount if none
+  // has it; slot kCodeCount of each column holds zero.
+  void (*indexesOfCodes)(const TableColumns& table, const unsigned char* codes, std::size_t count,
+                         unsigned char* indexes);
+};
+
+// One slot at a time, up to the first empty one. Runs everywhere.
+const TableScan& scalarTableScan();
+
+#if PAIRCODE_HAVE_X86_SCANS
+// Sixteen and thirty-two slots per compare. Require a processor with SSE2 and
+// AVX2 respectively.
+extern const TableScan kSse2TableScan;
+extern const TableScan kAvx2TableScan;
+#endif
+
+// What the processor offers the kernels.
+struct CpuFeatures {
+  bool sse2 = false;
+  bool avx2 = false;
+};
+
+// The features of the processor this runs on (none but on x86).
+CpuFeatures cpuFeatures();
+
+// The widest kernel of this build that a processor with `features` runs.
+const TableScan& chooseTableScan(const CpuFeatures& features);
+
+// chooseTableScan(cpuFeatures()), decided on the first call.
+const TableScan& chosenTableScan();
+
+// Every kernel of this build that this processor runs, the scalar one first.
+std::vector<const TableScan*> runnableTableScans();
+
+}  // namespace paircode

@@ -1,0 +1,170 @@
+// The x86 kernels of the table scan: SSE2 (16 slots per compare) and AVX2 (32).
+//
+// Each function is compiled for its own instruction set by a target attribute,
+// so that the rest of the program stays free of them and runs on processors
+// that lack them; TableScan.cpp calls these only where the processor has them.
+//
+// Both look at all kCodeCount slots for every lookup, with no branch on where
+// or whether a match lies: about two lookups of English in five find their
+// pair, in no order a branch predictor could learn. Each matching slot gives a
+// value, every other slot zero, and the values of all slots are added up.
+// That needs no first-match pick, because at most one slot matches: no pair is
+// held twice (the kernels' contract), no code is given out twice, and the
+// empty slots hold zeros, which are no entry's code.
+#include "coder/TableScan.h"
+
+#if PAIRCODE_HAVE_X86_SCANS
+
+#include <immintrin.h>
+
+#define PAIRCODE_SSE2 __attribute__((target("sse2")))
+#define PAIRCODE_AVX2 __attribute__((target("avx2")))
+#define PAIRCODE_INLINE inline __attribute__((always_inline))
+
+namespace paircode {
+namespace {
+
+constexpr int kCodeCount = PairTable::kCodeCount;
+
+// ---------------------------------------------------------------------------
+// SSE2
+
+constexpr int kSse2Lanes = 16;
+constexpr int kSse2Steps = kCodeCount / kSse2Lanes;
+static_assert(kSse2Steps * kSse2Lanes == kCodeCount, "the scan covers whole vectors");
+
+PAIRCODE_SSE2 PAIRCODE_INLINE __m128i load16(const unsigned char* slots, int step) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(slots + step * kSse2Lanes));
+}
+
+PAIRCODE_SSE2 PAIRCODE_INLINE __m128i broadcast16(unsigned char byte) {
+  return _mm_set1_epi8(static_cast<char>(byte));
+}
+
+// The sum of the sixteen bytes, 0 to 16 * 255.
+PAIRCODE_SSE2 PAIRCODE_INLINE int sumOfBytes(__m128i bytes) {
+  const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());  // two 64-bit halves
+  return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+}
+
+// kCodeCount - slot in each lane of vector `step`: 1 or more for every slot,
+// so that a match at slot 0 still adds something.
+PAIRCODE_SSE2 PAIRCODE_INLINE __m128i distancesFromEnd16(int step) {
+  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm_sub_epi8(_mm_set1_epi8(static_cast<char>(kCodeCount - step * kSse2Lanes)), lanes);
+}
+
+PAIRCODE_SSE2 void codesOfPairsSse2(const TableColumns& table, const unsigned char* pairs,
+                                    std::size_t count, unsigned char* codes) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const __m128i first = broadcast16(pairs[2 * i]);
+    const __m128i second = broadcast16(pairs[2 * i + 1]);
+    __m128i found = _mm_setzero_si128();
+    for (int step = 0; step < kSse2Steps; ++step) {
+      const __m128i match = _mm_and_si128(_mm_cmpeq_epi8(load16(table.first, step), first),
+                                          _mm_cmpeq_epi8(load16(table.second, step), second));
+      found = _mm_or_si128(found, _mm_and_si128(match, load16(table.code, step)));
+    }
+    codes[i] = static_cast<unsigned char>(sumOfBytes(found));
+  }
+}
+
+PAIRCODE_SSE2 void indexesOfCodesSse2(const TableColumns& table, const unsigned char* codes,
+                                      std::size_t count, unsigned char* indexes) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const __m128i code = broadcast16(codes[i]);
+    __m128i found = _mm_setzero_si128();
+    for (int step = 0; step < kSse2Steps; ++step) {
+      const __m128i match = _mm_cmpeq_epi8(load16(table.code, step), code);
+      found = _mm_or_si128(found, _mm_and_si128(match, distancesFromEnd16(step)));
+    }
+    indexes[i] = static_cast<unsigned char>(kCodeCount - sumOfBytes(found));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// AVX2: a whole table is eight registers of first and second characters, and
+// four of codes.
+
+constexpr int kAvx2Lanes = 32;
+constexpr int kAvx2Steps = kCodeCount / kAvx2Lanes;
+static_assert(kAvx2Steps * kAvx2Lanes == kCodeCount, "the scan covers whole vectors");
+
+PAIRCODE_AVX2 PAIRCODE_INLINE __m256i load32(const unsigned char* slots, int step) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(slots + step * kAvx2Lanes));
+}
+
+PAIRCODE_AVX2 PAIRCODE_INLINE __m256i broadcast32(unsigned char byte) {
+  return _mm256_set1_epi8(static_cast<char>(byte));
+}
+
+PAIRCODE_AVX2 PAIRCODE_INLINE int sumOfBytes(__m256i bytes) {
+  const __m256i sums = _mm256_sad_epu8(bytes, _mm256_setzero_si256());  // four 64-bit parts
+  const __m128i halves =
+      _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  return _mm_cvtsi128_si32(halves) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves));
+}
+
+PAIRCODE_AVX2 PAIRCODE_INLINE __m256i distancesFromEnd32(int step) {
+  const __m256i lanes =
+      _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                       22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  return _mm256_sub_epi8(_mm256_set1_epi8(static_cast<char>(kCodeCount - step * kAvx2Lanes)),
+                         lanes);
+}
+
+PAIRCODE_AVX2 void codesOfPairsAvx2(const TableColumns& table, const unsigned char* pairs,
+                                    std::size_t count, unsigned char* codes) {
+  // Loaded once for the whole call: every lookup compares against them all.
+  __m256i firsts[kAvx2Steps];
+  __m256i seconds[kAvx2Steps];
+  __m256i tableCodes[kAvx2Steps];
+  for (int step = 0; step < kAvx2Steps; ++step) {
+    firsts[step] = load32(table.first, step);
+    seconds[step] = load32(table.second, step);
+    tableCodes[step] = load32(table.code, step);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const __m256i first = broadcast32(pairs[2 * i]);
+    const __m256i second = broadcast32(pairs[2 * i + 1]);
+    __m256i found[kAvx2Steps];
+    for (int step = 0; step < kAvx2Steps; ++step) {
+      const __m256i match = _mm256_and_si256(_mm256_cmpeq_epi8(firsts[step], first),
+                                             _mm256_cmpeq_epi8(seconds[step], second));
+      found[step] = _mm256_and_si256(match, tableCodes[step]);
+    }
+    // A tree, not a chain, so that the answer is ready soon after the compares.
+    const __m256i all =
+        _mm256_or_si256(_mm256_or_si256(found[0], found[1]), _mm256_or_si256(found[2], found[3]));
+    codes[i] = static_cast<unsigned char>(sumOfBytes(all));
+  }
+}
+
+PAIRCODE_AVX2 void indexesOfCodesAvx2(const TableColumns& table, const unsigned char* codes,
+                                      std::size_t count, unsigned char* indexes) {
+  __m256i tableCodes[kAvx2Steps];
+  __m256i distances[kAvx2Steps];
+  for (int step = 0; step < kAvx2Steps; ++step) {
+    tableCodes[step] = load32(table.code, step);
+    distances[step] = distancesFromEnd32(step);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const __m256i code = broadcast32(codes[i]);
+    __m256i found[kAvx2Steps];
+    for (int step = 0; step < kAvx2Steps; ++step) {
+      found[step] = _mm256_and_si256(_mm256_cmpeq_epi8(tableCodes[step], code), distances[step]);
+    }
+    const __m256i all =
+        _mm256_or_si256(_mm256_or_si256(found[0], found[1]), _mm256_or_si256(found[2], found[3]));
+    indexes[i] = static_cast<unsigned char>(kCodeCount - sumOfBytes(all));
+  }
+}
+
+}  // namespace
+
+const TableScan kSse2TableScan = {"sse2", codesOfPairsSse2, indexesOfCodesSse2};
+const TableScan kAvx2TableScan = {"avx2", codesOfPairsAvx2, indexesOfCodesAvx2};
+
+}  // namespace paircode
+
+#endif  // PAIRCODE_HAVE_X86_SCANS

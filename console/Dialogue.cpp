@@ -1,0 +1,67 @@
+#include "console/Dialogue.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "coder/PairCodec.h"
+#include "console/TextMode.h"
+
+namespace paircode::console {
+namespace {
+
+// Each label is 22 characters wide, so that the typed, the compressed and the
+// restored phrase all start in the same column.
+constexpr char kPrompt[] = "Enter Phrase        : ";
+constexpr char kCompressedLabel[] = "Compressed Phrase   : ";
+constexpr char kRestoredLabel[] = "Uncompressed Phrase : ";
+
+// Reports a failure as one line on standard error and gives back the exit
+// status for it. Allocates nothing, so it also works when memory has run out.
+int fail(const char* what, const char* detail = nullptr) {
+  std::fprintf(stderr, "paircode: %s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
+  return 1;
+}
+
+int failWrite() {
+  return fail("write error", std::strerror(errno));
+}
+
+}  // namespace
+
+int runDialogue(const Coder& coder) {
+  std::string phrase;
+  std::string compressed;
+  std::string restored;
+  const char* step = "reading the phrase";
+  bufferInput(stdin);
+  try {
+    if (!writeAndFlush(stdout, kPrompt)) {
+      return failWrite();
+    }
+    if (!readLine(stdin, phrase)) {
+      return fail("read error", std::strerror(errno));
+    }
+
+    step = "compressing the phrase";
+    compressed = coder.compress(phrase);
+    if (!writeAndFlush(stdout, kCompressedLabel, compressed, true)) {
+      return failWrite();
+    }
+
+    step = "restoring the phrase";
+    restored = coder.uncompress(compressed);
+    if (!writeAndFlush(stdout, kRestoredLabel, restored, true)) {
+      return failWrite();
+    }
+    return 0;
+  } catch (const UncodableByte& refused) {
+    return fail(refused.what());
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "paircode: out of memory while %s\n", step);
+    return 1;
+  }
+}
+
+}  // namespace paircode::console

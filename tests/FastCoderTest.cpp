@@ -1,0 +1,168 @@
+// The fast coder against the reference coder, byte for byte, where the fast
+// one differs in how it works: the edges of its lookup batches for each kind of
+// item, the table filling up within and across batches, and the padded last
+// pair; then random phrases and random compressed phrases.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "Coders.h"
+#include "Hex.h"
+
+namespace paircode {
+namespace {
+
+using testing::kFastCoder;
+using testing::kReferenceCoder;
+using testing::toHex;
+
+constexpr std::size_t kBatch = kLookupBatch;
+
+// Compresses `phrase` with both coders, expects the same bytes, then decodes
+// those bytes with both and expects the same phrase, the padded one.
+void expectSameAsReference(const std::string& phrase) {
+  const std::string expected = kReferenceCoder.compress(phrase);
+  const std::string compressed = kFastCoder.compress(phrase);
+  ASSERT_EQ(toHex(compressed), toHex(expected)) << "phrase of " << phrase.size() << " bytes";
+  const std::string restored = kFastCoder.uncompress(compressed);
+  ASSERT_EQ(restored, kReferenceCoder.uncompress(compressed));
+  ASSERT_EQ(restored.size(), phrase.size() + phrase.size() % 2);
+}
+
+void expectSameDecoding(const std::string& compressed) {
+  ASSERT_EQ(toHex(kFastCoder.uncompress(compressed)), toHex(kReferenceCoder.uncompress(compressed)))
+      << "compressed phrase " << toHex(compressed);
+}
+
+// The pair numbered n (n < 128 * 128): distinct for distinct n, 7-bit.
+std::string distinctPair(int n) {
+  return {static_cast<char>(n / 128), static_cast<char>(n % 128)};
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i)
+    out += piece;
+  return out;
+}
+
+// Pair counts at which a batch ends or the next begins.
+const std::size_t kPairCountsAtEdges[] = {
+    1, kBatch - 1, kBatch, kBatch + 1, 2 * kBatch - 1, 2 * kBatch, 2 * kBatch + 1};
+
+TEST(FastCoderAtBatchEdges, CodesAndLiteralPairsOnEitherSide) {
+  for (const std::size_t before : kPairCountsAtEdges) {
+    SCOPED_TRACE("pairs before the edge " + std::to_string(before));
+    const std::string codes = "ab" + repeated("ab", before - 1);  // every later pair a code
+    // After a run of codes: codes, a new pair, distinct pairs past a full table.
+    expectSameAsReference(codes + "ab");
+    expectSameAsReference(codes + "cd" + "ab");
+    std::string distinct;
+    for (int n = 0; n < 150; ++n)
+      distinct += distinctPair(n);
+    expectSameAsReference(codes + distinct);
+    expectSameAsReference(codes + distinct + codes);
+    // Odd lengths: the padded pair right after the edge, new or a code.
+    expectSameAsReference(codes + "c");
+    expectSameAsReference("b " + codes.substr(2) + "b");
+  }
+}
+
+TEST(FastCoderAtBatchEdges, TableFillsUpOnEitherSide) {
+  for (const std::size_t before : kPairCountsAtEdges) {
+    if (before < 128)
+      continue;
+    SCOPED_TRACE("the 128th new pair is pair " + std::to_string(before));
+    // Repeats of the first pair, then 127 more new ones, so that the table is
+    // full with pair `before`; then repeats of new and old pairs alike.
+    std::string phrase = repeated("!!", before - 127);
+    for (int n = 0; n < 127; ++n)
+      phrase += distinctPair(n);
+    for (int n = 0; n < 300; ++n)
+      phrase += distinctPair((n * 7) % 260);
+    expectSameAsReference(phrase);
+    expectSameAsReference(phrase + "x");
+  }
+}
+
+TEST(FastCoderAtBatchEdges, PairNewInABatchRepeatsInTheSameOrTheNext) {
+  for (const std::size_t before : kPairCountsAtEdges) {
+    SCOPED_TRACE("pairs before the edge " + std::to_string(before));
+    const std::string filler = repeated("ab", before - 1);
+    expectSameAsReference("ab" + filler + "cdcd");
+    expectSameAsReference("ab" + filler + "cd" + repeated("ef", kBatch) + "cd");
+  }
+}
+
+// The inputs that once overran an output block or crashed, kept as they were.
+TEST(FastCoderAtBatchEdges, EarlierFaults) {
+  std::string distinct;
+  for (int n = 0; n < 150; ++n)
+    distinct += distinctPair(200 + n);
+  expectSameAsReference(repeated("ab", 1920) + distinct);
+  expectSameAsReference(repeated("ab", 4096) + "c");
+
+  // 128 distinct literal pairs, literals up to 3839 in all, a code, 20 literals.
+  std::string compressed;
+  for (int n = 0; n < 128; ++n)
+    compressed += distinctPair(300 + n);
+  while (compressed.size() < 3839)
+    compressed += static_cast<char>('a' + compressed.size() % 26);
+  compressed += '\x80';
+  compressed += repeated("x", 20);
+  expectSameDecoding(compressed);
+}
+
+// Compressed phrases with a code or a literal at each place around a batch's
+// end, once the table is full and while it still grows.
+TEST(FastCoderAtBatchEdges, DecodingEachKindOfByteAtTheEdge) {
+  std::string fullTable;
+  for (int n = 0; n < 128; ++n)
+    fullTable += distinctPair(n);
+  for (const std::string& start : {fullTable, std::string("ab")}) {
+    for (std::size_t length = kBatch - 10; length <= 2 * kBatch + 10; ++length) {
+      for (const char last : {'\x80', '\xFF', 'z'}) {
+        std::string compressed = start;
+        while (compressed.size() + 1 < length)
+          compressed += compressed.size() % 3 == 0 ? '\x81' : 'q';
+        compressed += last;
+        ASSERT_NO_FATAL_FAILURE(expectSameDecoding(compressed)) << "length " << length;
+      }
+    }
+  }
+}
+
+TEST(FastCoder, RandomPhrasesAsTheReference) {
+  std::mt19937 random(1222);
+  for (const int alphabet : {2, 5, 12, 40, 128}) {
+    std::uniform_int_distribution<int> character(0, alphabet - 1);
+    std::uniform_int_distribution<std::size_t> length(0, 3 * 2 * kBatch);
+    for (int round = 0; round < 40; ++round) {
+      std::string phrase(length(random), '\0');
+      for (char& c : phrase)
+        c = static_cast<char>(character(random));
+      ASSERT_NO_FATAL_FAILURE(expectSameAsReference(phrase)) << toHex(phrase);
+    }
+  }
+}
+
+TEST(FastCoder, RandomCompressedPhrasesAsTheReference) {
+  std::mt19937 random(2212);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (const int codesInTen : {0, 1, 3, 5, 9}) {
+    std::uniform_int_distribution<int> tenth(0, 9);
+    std::uniform_int_distribution<std::size_t> length(0, 3 * kBatch);
+    for (int round = 0; round < 40; ++round) {
+      std::string compressed(length(random), '\0');
+      for (char& c : compressed) {
+        const int b = byte(random);
+        c = static_cast<char>(tenth(random) < codesInTen ? (b | 0x80) : (b & 0x7F));
+      }
+      ASSERT_NO_FATAL_FAILURE(expectSameDecoding(compressed));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace paircode

@@ -1,0 +1,155 @@
+// Each table scan kernel that this processor runs against the scalar one, and
+// the scalar one against the table's own lookups, on tables of every fill.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "coder/PairTable.h"
+#include "coder/TableScan.h"
+
+namespace paircode {
+namespace {
+
+constexpr int kCodeCount = PairTable::kCodeCount;
+
+// A table of `count` distinct random pairs, the pair (NUL, NUL) among them
+// where `withNulPair`: the one pair that also matches the empty slots.
+PairTable tableOf(int count, bool withNulPair, std::mt19937& random) {
+  PairTable table;
+  table.reset();
+  std::uniform_int_distribution<int> character(0, 255);
+  while (table.size() < count) {
+    unsigned char first = static_cast<unsigned char>(character(random));
+    unsigned char second = static_cast<unsigned char>(character(random));
+    if (withNulPair && table.size() == count / 2)
+      first = second = 0;
+    if ((first != 0 || second != 0 || withNulPair) && !table.findCode(first, second))
+      table.add(first, second);
+  }
+  return table;
+}
+
+// Pairs to look up: every pair of the table, near misses of each (one
+// character or the order changed), (NUL, NUL), and random pairs.
+std::vector<unsigned char> pairsToLookUp(const PairTable& table, std::mt19937& random) {
+  std::vector<unsigned char> pairs = {0, 0};
+  const TableColumns columns = table.columns();
+  for (int slot = 0; slot < table.size(); ++slot) {
+    const unsigned char first = columns.first[slot];
+    const unsigned char second = columns.second[slot];
+    for (const auto& [a, b] : {std::pair{first, second}, std::pair{second, first},
+                               std::pair{first, static_cast<unsigned char>(second ^ 1)},
+                               std::pair{static_cast<unsigned char>(first ^ 0x80), second}}) {
+      pairs.push_back(a);
+      pairs.push_back(b);
+    }
+  }
+  std::uniform_int_distribution<int> character(0, 255);
+  for (int i = 0; i < 200; ++i)
+    pairs.push_back(static_cast<unsigned char>(character(random)));
+  return pairs;
+}
+
+// Table sizes at and around each vector's edge.
+const int kSizes[] = {0, 1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 96, 127, 128};
+
+class EachKernel : public ::testing::TestWithParam<const TableScan*> {};
+
+TEST_P(EachKernel, FindsWhatTheScalarKernelFinds) {
+  const TableScan& scan = *GetParam();
+  const TableScan& scalar = scalarTableScan();
+  std::mt19937 random(7);
+  for (const int size : kSizes) {
+    for (const bool withNulPair : {false, true}) {
+      if (withNulPair && size == 0)
+        continue;
+      SCOPED_TRACE(std::to_string(size) + " entries" + (withNulPair ? " with (NUL, NUL)" : ""));
+      const PairTable table = tableOf(size, withNulPair, random);
+
+      const std::vector<unsigned char> pairs = pairsToLookUp(table, random);
+      const std::size_t count = pairs.size() / 2;
+      std::vector<unsigned char> expected(count), actual(count);
+      scalar.codesOfPairs(table.columns(), pairs.data(), count, expected.data());
+      scan.codesOfPairs(table.columns(), pairs.data(), count, actual.data());
+      EXPECT_EQ(actual, expected);
+
+      std::vector<unsigned char> codes;
+      for (int code = 0x80; code <= 0xFF; ++code)
+        codes.push_back(static_cast<unsigned char>(code));
+      std::vector<unsigned char> expectedIndexes(codes.size()), actualIndexes(codes.size());
+      scalar.indexesOfCodes(table.columns(), codes.data(), codes.size(), expectedIndexes.data());
+      scan.indexesOfCodes(table.columns(), codes.data(), codes.size(), actualIndexes.data());
+      EXPECT_EQ(actualIndexes, expectedIndexes);
+    }
+  }
+}
+
+TEST_P(EachKernel, SeesNothingOfWhatResetForgot) {
+  const TableScan& scan = *GetParam();
+  PairTable table;
+  table.reset();
+  for (int n = 0; n < kCodeCount; ++n)
+    table.add(static_cast<unsigned char>(n), static_cast<unsigned char>(n + 1));
+  table.reset();
+  table.add('a', 'b');
+  const unsigned char pairs[] = {'a', 'b', 5, 6, 127, 128};
+  unsigned char codes[3];
+  scan.codesOfPairs(table.columns(), pairs, 3, codes);
+  EXPECT_EQ(codes[0], 0x80);
+  EXPECT_EQ(codes[1], 0);
+  EXPECT_EQ(codes[2], 0);
+  const unsigned char lookups[] = {0x80, 0x81, 0xFF};
+  unsigned char indexes[3];
+  scan.indexesOfCodes(table.columns(), lookups, 3, indexes);
+  EXPECT_EQ(indexes[0], 0);
+  EXPECT_EQ(indexes[1], kCodeCount);
+  EXPECT_EQ(indexes[2], kCodeCount);
+}
+
+// The scalar kernel as the table's one-at-a-time lookups, which the reference
+// coder uses.
+TEST(ScalarKernel, FindsWhatTheTableFinds) {
+  std::mt19937 random(11);
+  for (const int size : kSizes) {
+    const PairTable table = tableOf(size, size > 0, random);
+    const std::vector<unsigned char> pairs = pairsToLookUp(table, random);
+    for (std::size_t i = 0; i < pairs.size(); i += 2) {
+      unsigned char code = 0xAA;
+      scalarTableScan().codesOfPairs(table.columns(), &pairs[i], 1, &code);
+      EXPECT_EQ(code, table.findCode(pairs[i], pairs[i + 1]).value_or(0));
+    }
+    for (int code = 0x80; code <= 0xFF; ++code) {
+      const auto byte = static_cast<unsigned char>(code);
+      unsigned char index = 0xAA;
+      scalarTableScan().indexesOfCodes(table.columns(), &byte, 1, &index);
+      const auto pair = table.findPair(byte);
+      ASSERT_EQ(index < kCodeCount, pair.has_value());
+      if (pair) {
+        EXPECT_EQ((Pair{table.columns().first[index], table.columns().second[index]}), *pair);
+      }
+    }
+  }
+}
+
+std::string kernelName(const ::testing::TestParamInfo<const TableScan*>& info) {
+  return info.param->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runnable, EachKernel, ::testing::ValuesIn(runnableTableScans()),
+                         kernelName);
+
+// The choice made at run time: the widest kernel the processor has, and the
+// scalar one on a processor with none of the vector instruction sets.
+TEST(KernelChoice, WidestThatTheProcessorRuns) {
+  EXPECT_STREQ(chooseTableScan(CpuFeatures{}).name, "scalar");
+#if PAIRCODE_HAVE_X86_SCANS
+  EXPECT_STREQ(chooseTableScan(CpuFeatures{true, false}).name, "sse2");
+  EXPECT_STREQ(chooseTableScan(CpuFeatures{true, true}).name, "avx2");
+#endif
+  EXPECT_EQ(&chosenTableScan(), runnableTableScans().back());
+}
+
+}  // namespace
+}  // namespace paircode

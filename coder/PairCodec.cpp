@@ -21,11 +21,13 @@ namespace {
 // answers stay in the first-level cache.
 constexpr std::size_t kBatch = kLookupBatch;
 
-// Bytes that the decoder copies at once when it copies a run of literals.
-constexpr std::size_t kWordBytes = 8;
+// Bytes whose code bits the decoder reads at once, once the table is full.
+constexpr std::size_t kBlockBytes = 32;
 
 // The top bit of each byte of a word: the bits that mark codes.
 constexpr std::uint64_t kCodeBits = 0x8080808080808080u;
+
+constexpr bool kBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 
 bool isCode(unsigned char byte) {
   return (byte & kCodeBit) != 0;
@@ -35,14 +37,26 @@ const unsigned char* bytesOf(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-// The kWordBytes bytes from `bytes` on, the first in the lowest bits, on
+// The eight bytes from `bytes` on as a word, the first in the lowest bits, on
 // machines of either byte order.
-std::uint64_t wordAt(const unsigned char* bytes) {
-  std::uint64_t word = 0;
-  for (std::size_t k = 0; k < kWordBytes; ++k) {
-    word |= std::uint64_t{bytes[k]} << (8 * k);
+std::uint64_t littleEndianWord(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return kBigEndian ? __builtin_bswap64(word) : word;
+}
+
+// Bit k set where bytes[k] is a code, for the kBlockBytes bytes from `bytes`
+// on. Per word, the code bits move to bits 0, 8, 16, ...; one multiply then
+// sends bit 8k to bit 56 + k. The multiplier's bits are 56 - 7j, and
+// 8k + 56 - 7j is a different bit for every k and j, so no two terms meet and
+// nothing carries: the top byte is the eight code bits in order.
+std::uint32_t codeMask(const unsigned char* bytes) {
+  std::uint32_t mask = 0;
+  for (std::size_t word = 0; word < kBlockBytes / 8; ++word) {
+    const std::uint64_t bits = (littleEndianWord(bytes + 8 * word) & kCodeBits) >> 7;
+    mask |= static_cast<std::uint32_t>((bits * 0x0102040810204080u) >> 56) << (8 * word);
   }
-  return word;
+  return mask;
 }
 
 std::string describeUncodable(std::size_t position, unsigned char value) {
@@ -104,35 +118,44 @@ class Room {
 // at most kBatch, and enters the new ones in the table.
 void putPairs(std::string& out, PairTable& table, const TableScan& scan, const unsigned char* pairs,
               std::size_t count) {
-  // The lookups are made against the table as it stands before the batch. A
-  // code found stays right, since entries never change; a pair not found may
-  // have been entered by an earlier pair of the same batch, so while the
-  // table grows it is looked for again. A full table no longer grows, and
-  // then the answers are final.
   unsigned char codes[kBatch];
   scan.codesOfPairs(table.columns(), pairs, count, codes);
-  const int sizeBefore = table.size();
 
   Room room(out, 2 * count);
   unsigned char* write = room.write;
-  for (std::size_t i = 0; i < count; ++i) {
-    const unsigned char first = pairs[2 * i];
-    const unsigned char second = pairs[2 * i + 1];
-    unsigned code = codes[i];
-    if (table.size() != sizeBefore && code == 0) {
-      code = table.findCode(first, second).value_or(0);
+  if (table.full()) {
+    // A full table no longer changes, so the answers are final: a pair with a
+    // code is written as the code, one byte, any other as its two characters.
+    // Both bytes are stored either way, and the second is overwritten by the
+    // next item where only the code counts: no branch on what was found.
+    for (std::size_t i = 0; i < count; ++i) {
+      const unsigned code = codes[i];
+      const unsigned literal = code == 0 ? 1u : 0u;
+      write[0] = static_cast<unsigned char>(code | (pairs[2 * i] & (0u - literal)));
+      write[1] = pairs[2 * i + 1];
+      write += 1 + literal;
     }
-    // A new pair enters the table (if it has room) under the next code.
-    if (!table.full() && code == 0) {
-      table.add(first, second);
+  } else {
+    // The lookups were made against the table as it stood before the batch.
+    // A code found stays right, since entries never change; a pair not found
+    // may have been entered by an earlier pair of the batch, so it is looked
+    // for again, once the table has grown.
+    const int sizeBefore = table.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const unsigned char first = pairs[2 * i];
+      const unsigned char second = pairs[2 * i + 1];
+      unsigned char code = codes[i];
+      if (code == 0 && table.size() != sizeBefore) {
+        code = table.findCode(first, second).value_or(0);
+      }
+      if (code != 0) {
+        *write++ = code;
+        continue;
+      }
+      table.add(first, second);  // a full table stays as it is
+      *write++ = first;
+      *write++ = second;
     }
-    // A pair with a code is written as the code, one byte, a new one as its
-    // two characters. Both bytes are stored either way, and the second is
-    // overwritten by the next item if only the code counts.
-    const unsigned literal = code == 0 ? 1u : 0u;
-    write[0] = static_cast<unsigned char>(code | (first & (0u - literal)));
-    write[1] = second;
-    write += 1 + literal;
   }
   room.write = write;
   room.finish();
@@ -201,46 +224,59 @@ std::size_t putWhileTableGrows(std::string& out, PairTable& table, const TableSc
 
 // Decoding once the table is full: it no longer changes, so literals no longer
 // pair up; each is itself, and each code is its pair (a full table has every
-// code). Decodes `length` bytes from `bytes` on, at most kBatch.
+// code). Decodes `length` bytes from `bytes` on, at most kBatch; `readable`
+// bytes from `bytes` on may be read.
 void putWithFullTable(std::string& out, const PairTable& table, const TableScan& scan,
-                      const unsigned char* bytes, std::size_t length) {
-  unsigned char indexes[kBatch];
-  lookUpCodes(table, scan, bytes, length, indexes);
-  const TableColumns columns = table.columns();
+                      const unsigned char* bytes, std::size_t length, std::size_t readable) {
+  // First the literals are put and two bytes are kept for each code's pair;
+  // then the codes are looked up all at once and their pairs filled in.
+  unsigned char codes[kBatch];
+  std::uint16_t placeOf[kBatch];  // where each code's pair goes, from `start`
+  std::size_t codeCount = 0;
+  Room room(out, 2 * length + kBlockBytes);
+  unsigned char* const start = room.write;
+  unsigned char* write = start;
 
   // Literals and codes mix in no order that a branch on each byte could
-  // follow. Instead each step finds the next code among the next kWordBytes
-  // bytes by their top bits, copies the literals before it in one go (all
-  // kWordBytes are copied, which costs no more than fewer), then puts the
-  // code's pair. The last bytes, fewer than a word, go one at a time.
-  Room room(out, 2 * length + kWordBytes);
-  unsigned char* write = room.write;
-  std::size_t nextCode = 0;
+  // follow. Instead a block's code bits are read at once, and the literals
+  // between two codes are copied in one go: a whole block's worth is copied,
+  // which costs no more than fewer bytes, and the next copy overwrites what
+  // was too much. So a block may read up to a block past its end.
   std::size_t i = 0;
-  while (length - i >= kWordBytes) {
-    const std::uint64_t codeBits = wordAt(bytes + i) & kCodeBits;
-    const std::size_t literals =
-        codeBits == 0 ? kWordBytes : static_cast<std::size_t>(__builtin_ctzll(codeBits)) / 8u;
-    std::memcpy(write, bytes + i, kWordBytes);
-    write += literals;
-    i += literals;
-    if (literals < kWordBytes) {
-      const unsigned index = indexes[nextCode++];
-      write[0] = columns.first[index];
-      write[1] = columns.second[index];
-      write += index < PairTable::kCodeCount ? 2 : 0;
-      ++i;
+  for (; i + kBlockBytes <= length && i + 2 * kBlockBytes <= readable; i += kBlockBytes) {
+    const unsigned char* block = bytes + i;
+    std::uint32_t mask = codeMask(block);
+    std::size_t next = 0;  // the first byte of the block not put yet
+    while (mask != 0) {
+      const auto code = static_cast<std::size_t>(__builtin_ctz(mask));
+      std::memcpy(write, block + next, kBlockBytes);
+      write += code - next;
+      codes[codeCount] = block[code];
+      placeOf[codeCount++] = static_cast<std::uint16_t>(write - start);
+      write += 2;
+      next = code + 1;
+      mask &= mask - 1;
     }
+    std::memcpy(write, block + next, kBlockBytes);
+    write += kBlockBytes - next;
   }
+  // The last bytes, too close to the end for a block, one at a time.
   for (; i < length; ++i) {
     if (!isCode(bytes[i])) {
       *write++ = bytes[i];
       continue;
     }
-    const unsigned index = indexes[nextCode++];
-    write[0] = columns.first[index];
-    write[1] = columns.second[index];
-    write += index < PairTable::kCodeCount ? 2 : 0;
+    codes[codeCount] = bytes[i];
+    placeOf[codeCount++] = static_cast<std::uint16_t>(write - start);
+    write += 2;
+  }
+
+  unsigned char indexes[kBatch];
+  scan.indexesOfCodes(table.columns(), codes, codeCount, indexes);
+  const TableColumns columns = table.columns();
+  for (std::size_t k = 0; k < codeCount; ++k) {
+    start[placeOf[k]] = columns.first[indexes[k]];
+    start[placeOf[k] + 1] = columns.second[indexes[k]];
   }
   room.write = write;
   room.finish();
@@ -285,8 +321,8 @@ std::string uncompressPhrase(std::string_view compressed) {
   PairTable table;
   table.reset();
   std::string out;
-  // Never more than two bytes for one, and room for the last word copied.
-  out.reserve(2 * compressed.size() + kWordBytes);
+  // Never more than two bytes for one, and room for the last block copied.
+  out.reserve(2 * compressed.size() + kBlockBytes);
 
   const unsigned char* bytes = bytesOf(compressed);
   bool pairOpen = false;
@@ -300,7 +336,7 @@ std::string uncompressPhrase(std::string_view compressed) {
   // end: its character is already in the output.
   while (at < compressed.size()) {
     const std::size_t length = std::min(kBatch, compressed.size() - at);
-    putWithFullTable(out, table, scan, bytes + at, length);
+    putWithFullTable(out, table, scan, bytes + at, length, compressed.size() - at);
     at += length;
   }
   return out;

@@ -17,6 +17,8 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+
 #define PAIRCODE_SSE2 __attribute__((target("sse2")))
 #define PAIRCODE_AVX2 __attribute__((target("avx2")))
 #define PAIRCODE_INLINE inline __attribute__((always_inline))
@@ -113,6 +115,27 @@ PAIRCODE_AVX2 PAIRCODE_INLINE __m256i distancesFromEnd32(int step) {
                          lanes);
 }
 
+// Stores the byte sums of `found[0..3]`, each at most 255, as four bytes.
+// Adding up the bytes of a vector is the costly part of a lookup; done for
+// four lookups at once, the last steps are shared: each vector's sums are
+// shifted to a byte of their own before the four are added up together.
+PAIRCODE_AVX2 PAIRCODE_INLINE void storeFourSums(const __m256i found[4], unsigned char* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i sums =
+      _mm256_or_si256(_mm256_or_si256(_mm256_sad_epu8(found[0], zero),
+                                      _mm256_slli_epi64(_mm256_sad_epu8(found[1], zero), 8)),
+                      _mm256_or_si256(_mm256_slli_epi64(_mm256_sad_epu8(found[2], zero), 16),
+                                      _mm256_slli_epi64(_mm256_sad_epu8(found[3], zero), 24)));
+  // Each 64-bit part now holds one byte of each sum; at most one of the four
+  // parts is non-zero per byte, so OR-ing them adds them up.
+  __m128i halves = _mm_or_si128(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  halves = _mm_or_si128(halves, _mm_unpackhi_epi64(halves, halves));
+  const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves));
+  for (int k = 0; k < 4; ++k) {
+    out[k] = static_cast<unsigned char>(four >> (8 * k));
+  }
+}
+
 PAIRCODE_AVX2 void codesOfPairsAvx2(const TableColumns& table, const unsigned char* pairs,
                                     std::size_t count, unsigned char* codes) {
   // Loaded once for the whole call: every lookup compares against them all.
@@ -124,7 +147,9 @@ PAIRCODE_AVX2 void codesOfPairsAvx2(const TableColumns& table, const unsigned ch
     seconds[step] = load32(table.second, step);
     tableCodes[step] = load32(table.code, step);
   }
-  for (std::size_t i = 0; i < count; ++i) {
+  // Each matching slot gives its code, and the slots' codes are OR-ed: a
+  // tree, not a chain, so that the answer is ready soon after the compares.
+  auto codeOf = [&](std::size_t i) PAIRCODE_AVX2 {
     const __m256i first = broadcast32(pairs[2 * i]);
     const __m256i second = broadcast32(pairs[2 * i + 1]);
     __m256i found[kAvx2Steps];
@@ -133,10 +158,16 @@ PAIRCODE_AVX2 void codesOfPairsAvx2(const TableColumns& table, const unsigned ch
                                              _mm256_cmpeq_epi8(seconds[step], second));
       found[step] = _mm256_and_si256(match, tableCodes[step]);
     }
-    // A tree, not a chain, so that the answer is ready soon after the compares.
-    const __m256i all =
-        _mm256_or_si256(_mm256_or_si256(found[0], found[1]), _mm256_or_si256(found[2], found[3]));
-    codes[i] = static_cast<unsigned char>(sumOfBytes(all));
+    return _mm256_or_si256(_mm256_or_si256(found[0], found[1]),
+                           _mm256_or_si256(found[2], found[3]));
+  };
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256i found[4] = {codeOf(i), codeOf(i + 1), codeOf(i + 2), codeOf(i + 3)};
+    storeFourSums(found, codes + i);
+  }
+  for (; i < count; ++i) {
+    codes[i] = static_cast<unsigned char>(sumOfBytes(codeOf(i)));
   }
 }
 
@@ -148,15 +179,28 @@ PAIRCODE_AVX2 void indexesOfCodesAvx2(const TableColumns& table, const unsigned 
     tableCodes[step] = load32(table.code, step);
     distances[step] = distancesFromEnd32(step);
   }
-  for (std::size_t i = 0; i < count; ++i) {
+  auto distanceOf = [&](std::size_t i) PAIRCODE_AVX2 {
     const __m256i code = broadcast32(codes[i]);
     __m256i found[kAvx2Steps];
     for (int step = 0; step < kAvx2Steps; ++step) {
       found[step] = _mm256_and_si256(_mm256_cmpeq_epi8(tableCodes[step], code), distances[step]);
     }
-    const __m256i all =
-        _mm256_or_si256(_mm256_or_si256(found[0], found[1]), _mm256_or_si256(found[2], found[3]));
-    indexes[i] = static_cast<unsigned char>(kCodeCount - sumOfBytes(all));
+    return _mm256_or_si256(_mm256_or_si256(found[0], found[1]),
+                           _mm256_or_si256(found[2], found[3]));
+  };
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256i found[4] = {distanceOf(i), distanceOf(i + 1), distanceOf(i + 2),
+                              distanceOf(i + 3)};
+    unsigned char distances4[4];
+    storeFourSums(found, distances4);
+    for (int k = 0; k < 4; ++k) {
+      indexes[i + static_cast<std::size_t>(k)] =
+          static_cast<unsigned char>(kCodeCount - distances4[k]);
+    }
+  }
+  for (; i < count; ++i) {
+    indexes[i] = static_cast<unsigned char>(kCodeCount - sumOfBytes(distanceOf(i)));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -94,24 +95,36 @@ void requireCodable(const unsigned char* bytes, std::size_t length, std::size_t 
 }
 
 // Space for `most` more bytes at the end of `out`, within the capacity that
-// was reserved, so that no append of the batch ever reallocates; finish()
-// gives back what was not written. Zeroing the space costs less than the
-// per-byte checks of push_back, and it lies in the cache the batch writes to.
+// was reserved, so that no write of a batch ever reallocates; finish() gives
+// back what was not written. Zeroing the space costs less than the per-byte
+// checks of push_back, and it lies in the cache that the batch writes to.
 class Room {
  public:
-  Room(std::string& out, std::size_t most) : out_(out), start_(out.size()) {
-    out_.resize(start_ + most);
-    write = reinterpret_cast<unsigned char*>(&out_[start_]);
+  Room(std::string& out, std::size_t most) : out_(out), start_(out.size()), most_(most) {
+    out_.resize(start_ + most_);
+    begin_ = reinterpret_cast<unsigned char*>(&out_[start_]);
   }
-  void finish() {
-    out_.resize(static_cast<std::size_t>(write - reinterpret_cast<unsigned char*>(&out_[0])));
-  }
+  Room(const Room&) = delete;
+  Room& operator=(const Room&) = delete;
 
-  unsigned char* write;
+  unsigned char* begin() const { return begin_; }
+
+  // Keeps the bytes from begin() up to `end`. A loop that wrote past its room
+  // would have written over memory that is not the string's, and that is
+  // checked here once per batch, in every build: it costs nothing next to the
+  // batch, and a fault in how much room a loop needs shows at once.
+  void finish(const unsigned char* end) {
+    if (end < begin_ || end > begin_ + most_) {
+      std::abort();
+    }
+    out_.resize(start_ + static_cast<std::size_t>(end - begin_));
+  }
 
  private:
   std::string& out_;
   std::size_t start_;
+  std::size_t most_;
+  unsigned char* begin_;
 };
 
 // Encoding: appends the items of `count` pairs (2 * count bytes at `pairs`),
@@ -122,7 +135,7 @@ void putPairs(std::string& out, PairTable& table, const TableScan& scan, const u
   scan.codesOfPairs(table.columns(), pairs, count, codes);
 
   Room room(out, 2 * count);
-  unsigned char* write = room.write;
+  unsigned char* write = room.begin();
   if (table.full()) {
     // A full table no longer changes, so the answers are final: a pair with a
     // code is written as the code, one byte, any other as its two characters.
@@ -157,8 +170,7 @@ void putPairs(std::string& out, PairTable& table, const TableScan& scan, const u
       *write++ = second;
     }
   }
-  room.write = write;
-  room.finish();
+  room.finish(write);
 }
 
 // Decoding: sets indexes[k] to the index of the entry for the k-th code among
@@ -188,6 +200,7 @@ std::size_t putWhileTableGrows(std::string& out, PairTable& table, const TableSc
   const int sizeBefore = table.size();
 
   Room room(out, 2 * length);
+  unsigned char* write = room.begin();
   std::size_t nextCode = 0;
   std::size_t i = 0;
   for (; i < length && !table.full(); ++i) {
@@ -202,14 +215,13 @@ std::size_t putWhileTableGrows(std::string& out, PairTable& table, const TableSc
         pair = table.findPair(byte);
       }
       if (pair) {
-        room.write[0] = pair->first;
-        room.write[1] = pair->second;
-        room.write += 2;
+        *write++ = pair->first;
+        *write++ = pair->second;
         pairOpen = false;
       }
       continue;
     }
-    *room.write++ = byte;
+    *write++ = byte;
     if (!pairOpen) {
       openFirst = byte;
       pairOpen = true;
@@ -218,7 +230,7 @@ std::size_t putWhileTableGrows(std::string& out, PairTable& table, const TableSc
       pairOpen = false;
     }
   }
-  room.finish();
+  room.finish(write);
   return i;
 }
 
@@ -234,7 +246,7 @@ void putWithFullTable(std::string& out, const PairTable& table, const TableScan&
   std::uint16_t placeOf[kBatch];  // where each code's pair goes, from `start`
   std::size_t codeCount = 0;
   Room room(out, 2 * length + kBlockBytes);
-  unsigned char* const start = room.write;
+  unsigned char* const start = room.begin();
   unsigned char* write = start;
 
   // Literals and codes mix in no order that a branch on each byte could
@@ -278,8 +290,7 @@ void putWithFullTable(std::string& out, const PairTable& table, const TableScan&
     start[placeOf[k]] = columns.first[indexes[k]];
     start[placeOf[k] + 1] = columns.second[indexes[k]];
   }
-  room.write = write;
-  room.finish();
+  room.finish(write);
 }
 
 }  // namespace

@@ -4,13 +4,15 @@
 // Decoding must finish, give at most two bytes of output for each input byte,
 // and give only 7-bit characters, since a code only ever stands for a pair of
 // literals. Its output must also match a second decoder written here straight
-// from the format, which numbers the literal pairs instead of keeping a table.
+// from the format, which numbers the literal pairs instead of keeping a table,
+// and the reference coder's.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "coder/PairCodec.h"
+#include "coder/ReferenceCoder.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace {
@@ -61,5 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PAIRCODE_CHECK(static_cast<unsigned char>(c) < kFirstCode);
   }
   PAIRCODE_CHECK(restored == referenceDecode(compressed));
+  PAIRCODE_CHECK(restored == paircode::reference::uncompressPhrase(compressed));
   return 0;
 }

@@ -7,7 +7,8 @@
 // literals earlier in the same compressed phrase and is that place's pair, and
 // a pair that already has a code is never written as literals again. The
 // compressed phrase is never longer than the padded phrase, and decoding it
-// gives back the padded phrase.
+// gives back the padded phrase. The fast coder and the reference coder must
+// give the same bytes and refuse the same byte.
 //
 // So that every input also exercises the round trip, a refused phrase is tried
 // again with the top bit of each byte cleared.
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "coder/PairCodec.h"
+#include "coder/ReferenceCoder.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace {
@@ -75,6 +77,7 @@ void checkAccepted(std::string_view phrase) {
   const std::string expected = padded(phrase);
   PAIRCODE_CHECK(compressed.size() <= expected.size());
   checkItems(expected, compressed);
+  PAIRCODE_CHECK(paircode::reference::compressPhrase(phrase) == compressed);
   PAIRCODE_CHECK(paircode::uncompressPhrase(compressed) == expected);
 }
 
@@ -86,6 +89,13 @@ void checkRefused(std::string_view phrase, std::size_t firstHigh) {
     refused = true;
     PAIRCODE_CHECK(e.position() == firstHigh + 1);
     PAIRCODE_CHECK(e.value() == static_cast<unsigned char>(phrase[firstHigh]));
+  }
+  PAIRCODE_CHECK(refused);
+  refused = false;
+  try {
+    (void)paircode::reference::compressPhrase(phrase);
+  } catch (const paircode::UncodableByte& e) {
+    refused = e.position() == firstHigh + 1;
   }
   PAIRCODE_CHECK(refused);
 }

@@ -129,6 +129,24 @@ INSTANTIATE_TEST_SUITE_P(
                                    "ab\r" + kCtrlZ, "61 62 0D 20", "ab\r "}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST(FullTable, PairsPastTheLastCodeStayLiteral) {
+  // 200 distinct pairs, then the first and the 128th again: codes 80 and FF;
+  // the 129th and later got no code and come back as literals.
+  std::string phrase;
+  for (int i = 0; i < 200; ++i) {
+    phrase += static_cast<char>('0' + i / 64);
+    phrase += static_cast<char>('0' + i % 64);
+  }
+  const std::string again = phrase.substr(0, 2) + phrase.substr(254, 2) + phrase.substr(256, 2);
+  const Outcome outcome = runWithInput(phrase + again + "\n");
+  EXPECT_EQ(outcome.exitStatus, 0);
+  const std::string& end = platform().lineEnd;
+  EXPECT_EQ(toHex(outcome.output),
+            toHex(kPrompt + kCompressedLabel + phrase + "\x80\xFF" + phrase.substr(256, 2) + end +
+                  kRestoredLabel + phrase + again + end));
+  EXPECT_EQ(outcome.errors, "");
+}
+
 TEST(LongPhrase, IsReadAndCodedWhole) {
   // Longer than any read buffer, with a CR LF end that falls far from the start.
   std::string phrase;
@@ -218,6 +236,34 @@ TEST(Faults, FullOutputIsAWriteError) {
   const Outcome outcome = run(launch);
   EXPECT_EQ(outcome.exitStatus, 1);
   expectErrorLine(outcome.errors, "write error", "No space left on device");
+}
+
+TEST(Faults, FullOutputIsAWriteErrorEvenForARefusedPhrase) {
+  // The prompt already could not be written: that is the error to report.
+  Launch launch;
+  launch.input = "caf\xC3\xA9\n";
+  launch.outputPath = "/dev/full";
+  const Outcome outcome = run(launch);
+  EXPECT_EQ(outcome.exitStatus, 1);
+  expectErrorLine(outcome.errors, "write error", "No space left on device");
+}
+
+TEST(Faults, WriteErrorOnEitherResultLine) {
+  // Output that stops fitting in the file inside the compressed label, at the
+  // end of the compressed line, or inside the restored line. (Standard error
+  // is a file under the same limit, which its one line fits.)
+  const std::string input = "abababab\n";
+  const std::size_t compressedLineEnd = kPrompt.size() + kCompressedLabel.size() + 5 + 1;
+  for (const std::size_t limit :
+       {kPrompt.size() + 20, compressedLineEnd - 1, compressedLineEnd + kRestoredLabel.size()}) {
+    SCOPED_TRACE("file size limit " + std::to_string(limit));
+    Launch launch;
+    launch.input = input;
+    launch.fileSizeLimit = static_cast<long>(limit);
+    const Outcome outcome = run(launch);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    expectErrorLine(outcome.errors, "write error", "File too large");
+  }
 }
 
 TEST(Faults, ClosedOutputIsAWriteError) {

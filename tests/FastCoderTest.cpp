@@ -4,6 +4,8 @@
 // pair; then random phrases and random compressed phrases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -19,19 +21,36 @@ using testing::toHex;
 
 constexpr std::size_t kBatch = kLookupBatch;
 
+// A copy of `bytes` in a block of exactly their size, so that a read past
+// their end is a read past the block, which the address sanitizer reports (a
+// string's storage is often larger than its bytes).
+class ExactCopy {
+ public:
+  explicit ExactCopy(const std::string& bytes)
+      : block_(new char[bytes.size()]), size_(bytes.size()) {
+    std::copy(bytes.begin(), bytes.end(), block_.get());
+  }
+  std::string_view view() const { return {block_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> block_;
+  std::size_t size_;
+};
+
 // Compresses `phrase` with both coders, expects the same bytes, then decodes
 // those bytes with both and expects the same phrase, the padded one.
 void expectSameAsReference(const std::string& phrase) {
   const std::string expected = kReferenceCoder.compress(phrase);
-  const std::string compressed = kFastCoder.compress(phrase);
+  const std::string compressed = kFastCoder.compress(ExactCopy(phrase).view());
   ASSERT_EQ(toHex(compressed), toHex(expected)) << "phrase of " << phrase.size() << " bytes";
-  const std::string restored = kFastCoder.uncompress(compressed);
+  const std::string restored = kFastCoder.uncompress(ExactCopy(compressed).view());
   ASSERT_EQ(restored, kReferenceCoder.uncompress(compressed));
   ASSERT_EQ(restored.size(), phrase.size() + phrase.size() % 2);
 }
 
 void expectSameDecoding(const std::string& compressed) {
-  ASSERT_EQ(toHex(kFastCoder.uncompress(compressed)), toHex(kReferenceCoder.uncompress(compressed)))
+  ASSERT_EQ(toHex(kFastCoder.uncompress(ExactCopy(compressed).view())),
+            toHex(kReferenceCoder.uncompress(compressed)))
       << "compressed phrase " << toHex(compressed);
 }
 

@@ -1,10 +1,12 @@
 #include "RunProgram.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -73,6 +75,12 @@ Outcome runProgram(const Launch& launch) {
              : launch.outputPath.empty() ? outPath
                                          : launch.outputPath,
              O_WRONLY | O_CREAT | O_TRUNC);
+    if (launch.fileSizeLimit > 0) {
+      const rlimit limit{static_cast<rlim_t>(launch.fileSizeLimit),
+                         static_cast<rlim_t>(launch.fileSizeLimit)};
+      if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        _exit(127);
+    }
     ::execvp(argv[0], argv.data());
     _exit(127);
   }

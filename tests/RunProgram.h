@@ -19,6 +19,10 @@ struct Launch {
   // or closeStdout leaves descriptor 1 closed.
   std::string outputPath;
   bool closeStdout = false;
+  // If not 0, the most bytes that the child may write to a file (its standard
+  // output when captured), with SIGXFSZ ignored, so that a write past it fails
+  // with EFBIG instead of ending the child.
+  long fileSizeLimit = 0;
   // Added to the child's environment.
   std::vector<std::pair<std::string, std::string>> environment;
 };

@@ -2,12 +2,18 @@
 # Measures the whole program on long one-line phrases and prints each figure as
 # a ratio beside its target:
 #
-#   1. paircode against the reference build (paircode_plain: one table entry
-#      compared at a time, one byte appended at a time), English, 64 MiB
-#   2. paircode against an lz4 round trip (lz4 -1 -c | lz4 -d -c), same phrase
-#   3. paircode's peak resident memory against the phrase's length
-#   4. paircode on the 64 MiB phrase against the 8 MiB one
-#   5. paircode against paircode_plain on the worst case (random base64)
+#   1. paircode_reference (the rules written out, one table entry at a time)
+#      against paircode, English, 64 MiB
+#   2. paircode against an lz4 round trip (lz4 -1 -c FILE | lz4 -d -c),
+#      English, 64 MiB from a file
+#   3. the same on 8 MiB of random base64 (the table fills at once and nearly
+#      every lookup misses)
+#   4. the same with the input piped in to both (cat FILE | ...), English
+#   5. paircode's peak resident memory against the phrase's length
+#   6. paircode on the 64 MiB phrase against the 8 MiB one
+#   7. paircode_reference against paircode on the worst case, 64 MiB
+#   8-10. figures 2 to 4 with transparent huge pages refused to paircode
+#      (no_huge_pages: prctl(PR_SET_THP_DISABLE) for it and what it starts)
 #
 # The English phrases are made from the license texts that every Debian system
 # has: bytes of 0x80 and above dropped, line feeds turned into spaces, repeated
@@ -45,9 +51,10 @@ fi
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8  # other work shares this machine
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPAIRCODE_BENCH=ON -DPAIRCODE_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target paircode paircode_plain >/dev/null
+cmake --build "$build" -j "$jobs" --target paircode paircode_reference no_huge_pages >/dev/null
 fast=$build/paircode
-plain=$build/paircode_plain
+reference=$build/bench/paircode_reference
+noHuge=$build/bench/no_huge_pages
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/paircode-figures.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -70,15 +77,24 @@ make_phrase "$work/english" $((64 << 20)) "$work/en64"
 make_phrase "$work/english" $((8 << 20)) "$work/en8"
 head -c $((48 << 20)) /dev/urandom | base64 -w0 >"$work/base64"
 make_phrase "$work/base64" $((64 << 20)) "$work/worst64"
+make_phrase "$work/base64" $((8 << 20)) "$work/base64_8"
 
 # Each measured command: standard input from a phrase, output thrown away.
 fast64() { "$fast" <"$work/en64" >/dev/null; }
-plain64() { "$plain" <"$work/en64" >/dev/null; }
+reference64() { "$reference" <"$work/en64" >/dev/null; }
 lz4_64() { lz4 -1 -c "$work/en64" | lz4 -d -c >/dev/null; }
+fastB64() { "$fast" <"$work/base64_8" >/dev/null; }
+lz4B64() { lz4 -1 -c "$work/base64_8" | lz4 -d -c >/dev/null; }
+fastPiped() { cat "$work/en64" | "$fast" >/dev/null; }
+lz4Piped() { cat "$work/en64" | lz4 -1 -c | lz4 -d -c >/dev/null; }
 fast8() { "$fast" <"$work/en8" >/dev/null; }
 fastWorst() { "$fast" <"$work/worst64" >/dev/null; }
-plainWorst() { "$plain" <"$work/worst64" >/dev/null; }
-commands=(fast64 plain64 lz4_64 fast8 fastWorst plainWorst)
+referenceWorst() { "$reference" <"$work/worst64" >/dev/null; }
+noHuge64() { "$noHuge" "$fast" <"$work/en64" >/dev/null; }
+noHugeB64() { "$noHuge" "$fast" <"$work/base64_8" >/dev/null; }
+noHugePiped() { cat "$work/en64" | "$noHuge" "$fast" >/dev/null; }
+commands=(fast64 reference64 lz4_64 fastB64 lz4B64 fastPiped lz4Piped fast8 fastWorst referenceWorst
+  noHuge64 noHugeB64 noHugePiped)
 
 # Wall time of one run, in microseconds.
 time_once() {
@@ -117,7 +133,7 @@ echo
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo "rounds: $rounds; times are medians in ms, spread = (slowest - fastest) / median"
 for name in "${commands[@]}"; do
-  printf '  %-11s %8.1f ms  spread %s\n' "$name" "$(awk -v t="${median[$name]}" 'BEGIN { print t / 1000 }')" \
+  printf '  %-12s %8.1f ms  spread %s\n' "$name" "$(awk -v t="${median[$name]}" 'BEGIN { print t / 1000 }')" \
     "${spread[$name]}"
 done
 echo "  peak RSS of paircode on 64 MiB: $rss KiB"
@@ -133,13 +149,19 @@ figure() {
     verdict=MISSED
     missed=1
   fi
-  printf '%-52s %6.2f  (target %s %s)  %s\n' "$1" "$2" "$3" "$4" "$verdict"
+  printf '%-60s %6.2f  (target %s %s)  %s\n' "$1" "$2" "$3" "$4" "$verdict"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a / b }'; }
 
-figure "1. plain / paircode, English 64 MiB" "$(ratio "${median[plain64]}" "${median[fast64]}")" ">=" 4
-figure "2. paircode / lz4 round trip, English 64 MiB" "$(ratio "${median[fast64]}" "${median[lz4_64]}")" "<=" 2.5
-figure "3. peak RSS / phrase length, English 64 MiB" "$(ratio "$rss" "$phrase_kib")" "<=" 3.0
-figure "4. paircode 64 MiB / paircode 8 MiB" "$(ratio "${median[fast64]}" "${median[fast8]}")" "<=" 9.2
-figure "5. plain / paircode, worst case 64 MiB" "$(ratio "${median[plainWorst]}" "${median[fastWorst]}")" ">=" 4
+m() { echo "${median[$1]}"; }
+figure "1. reference / paircode, English 64 MiB" "$(ratio "$(m reference64)" "$(m fast64)")" ">=" 4
+figure "2. paircode / lz4 round trip, English 64 MiB" "$(ratio "$(m fast64)" "$(m lz4_64)")" "<=" 1.0
+figure "3. paircode / lz4 round trip, base64 8 MiB" "$(ratio "$(m fastB64)" "$(m lz4B64)")" "<=" 1.2
+figure "4. paircode / lz4 round trip, English 64 MiB piped" "$(ratio "$(m fastPiped)" "$(m lz4Piped)")" "<=" 1.3
+figure "5. peak RSS / phrase length, English 64 MiB" "$(ratio "$rss" "$phrase_kib")" "<=" 3.0
+figure "6. paircode 64 MiB / paircode 8 MiB, English" "$(ratio "$(m fast64)" "$(m fast8)")" "<=" 9.2
+figure "7. reference / paircode, worst case 64 MiB" "$(ratio "$(m referenceWorst)" "$(m fastWorst)")" ">=" 4
+figure "8. as 2, no huge pages" "$(ratio "$(m noHuge64)" "$(m lz4_64)")" "<=" 1.3
+figure "9. as 3, no huge pages" "$(ratio "$(m noHugeB64)" "$(m lz4B64)")" "<=" 1.3
+figure "10. as 4, no huge pages" "$(ratio "$(m noHugePiped)" "$(m lz4Piped)")" "<=" 1.3
 exit "$missed"

@@ -138,36 +138,71 @@ PAIRCODE_AVX2 PAIRCODE_INLINE void storeFourSums(const __m256i found[4], unsigne
 
 PAIRCODE_AVX2 void codesOfPairsAvx2(const TableColumns& table, const unsigned char* pairs,
                                     std::size_t count, unsigned char* codes) {
-  // Loaded once for the whole call: every lookup compares against them all.
-  __m256i firsts[kAvx2Steps];
-  __m256i seconds[kAvx2Steps];
-  __m256i tableCodes[kAvx2Steps];
-  for (int step = 0; step < kAvx2Steps; ++step) {
-    firsts[step] = load32(table.first, step);
-    seconds[step] = load32(table.second, step);
-    tableCodes[step] = load32(table.code, step);
+  // Thirty-two pairs at a time, turned on their side: their first characters
+  // in one register and their second in another, each compared with one slot's
+  // pair at a time, so that the answers for all 32 build up in a register of
+  // codes. That costs five operations per slot for 32 pairs, and no adding
+  // up of bytes at the end; one pair at a time against whole vectors of slots
+  // costs about a third more. Only the slots up to the first empty one are
+  // looked at: entries fill the table from slot 0, and the others are zero.
+  alignas(32) __m256i slotFirst[kCodeCount];
+  alignas(32) __m256i slotSecond[kCodeCount];
+  alignas(32) __m256i slotCode[kCodeCount];
+  int used = 0;
+  for (; used < kCodeCount && table.code[used] != 0; ++used) {
+    slotFirst[used] = broadcast32(table.first[used]);
+    slotSecond[used] = broadcast32(table.second[used]);
+    slotCode[used] = broadcast32(table.code[used]);
   }
-  // Each matching slot gives its code, and the slots' codes are OR-ed: a
-  // tree, not a chain, so that the answer is ready soon after the compares.
-  auto codeOf = [&](std::size_t i) PAIRCODE_AVX2 {
+  // Within each 16-byte half: the eight first characters, then the eight second.
+  const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2,
+                                         4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+  // The first and the second characters of 32 pairs from `from` on.
+  auto sideways = [&](const unsigned char* from, __m256i& firsts, __m256i& seconds) PAIRCODE_AVX2 {
+    const __m256i low =
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), split);
+    const __m256i high = _mm256_shuffle_epi8(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + kAvx2Lanes)), split);
+    // 64-bit parts in the order of pairs 0-7, 16-23, 8-15, 24-31; put back in order.
+    firsts = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(low, high), 0xD8);
+    seconds = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(low, high), 0xD8);
+  };
+  // Each slot's three vectors are loaded once for kGroups sets of 32 pairs, so
+  // that the loads keep up with the compares.
+  constexpr std::size_t kGroups = 4;
+  std::size_t i = 0;
+  for (; i + kGroups * kAvx2Lanes <= count; i += kGroups * kAvx2Lanes) {
+    __m256i firsts[kGroups];
+    __m256i seconds[kGroups];
+    __m256i found[kGroups];
+    for (std::size_t g = 0; g < kGroups; ++g) {
+      sideways(pairs + 2 * (i + g * kAvx2Lanes), firsts[g], seconds[g]);
+      found[g] = _mm256_setzero_si256();
+    }
+    for (int slot = 0; slot < used; ++slot) {
+      for (std::size_t g = 0; g < kGroups; ++g) {
+        const __m256i match = _mm256_and_si256(_mm256_cmpeq_epi8(firsts[g], slotFirst[slot]),
+                                               _mm256_cmpeq_epi8(seconds[g], slotSecond[slot]));
+        found[g] = _mm256_or_si256(found[g], _mm256_and_si256(match, slotCode[slot]));
+      }
+    }
+    for (std::size_t g = 0; g < kGroups; ++g) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(codes + i + g * kAvx2Lanes), found[g]);
+    }
+  }
+
+  // The last pairs, fewer than a whole set of groups: one at a time against whole vectors of
+  // slots, each matching slot giving its code.
+  for (; i < count; ++i) {
     const __m256i first = broadcast32(pairs[2 * i]);
     const __m256i second = broadcast32(pairs[2 * i + 1]);
-    __m256i found[kAvx2Steps];
+    __m256i found = _mm256_setzero_si256();
     for (int step = 0; step < kAvx2Steps; ++step) {
-      const __m256i match = _mm256_and_si256(_mm256_cmpeq_epi8(firsts[step], first),
-                                             _mm256_cmpeq_epi8(seconds[step], second));
-      found[step] = _mm256_and_si256(match, tableCodes[step]);
+      const __m256i match = _mm256_and_si256(_mm256_cmpeq_epi8(load32(table.first, step), first),
+                                             _mm256_cmpeq_epi8(load32(table.second, step), second));
+      found = _mm256_or_si256(found, _mm256_and_si256(match, load32(table.code, step)));
     }
-    return _mm256_or_si256(_mm256_or_si256(found[0], found[1]),
-                           _mm256_or_si256(found[2], found[3]));
-  };
-  std::size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m256i found[4] = {codeOf(i), codeOf(i + 1), codeOf(i + 2), codeOf(i + 3)};
-    storeFourSums(found, codes + i);
-  }
-  for (; i < count; ++i) {
-    codes[i] = static_cast<unsigned char>(sumOfBytes(codeOf(i)));
+    codes[i] = static_cast<unsigned char>(sumOfBytes(found));
   }
 }
 

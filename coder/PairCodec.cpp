@@ -137,17 +137,8 @@ void putPairs(std::string& out, PairTable& table, const TableScan& scan, const u
   Room room(out, 2 * count);
   unsigned char* write = room.begin();
   if (table.full()) {
-    // A full table no longer changes, so the answers are final: a pair with a
-    // code is written as the code, one byte, any other as its two characters.
-    // Both bytes are stored either way, and the second is overwritten by the
-    // next item where only the code counts: no branch on what was found.
-    for (std::size_t i = 0; i < count; ++i) {
-      const unsigned code = codes[i];
-      const unsigned literal = code == 0 ? 1u : 0u;
-      write[0] = static_cast<unsigned char>(code | (pairs[2 * i] & (0u - literal)));
-      write[1] = pairs[2 * i + 1];
-      write += 1 + literal;
-    }
+    // A full table no longer changes, so the answers are final.
+    write += scan.writeItems(pairs, codes, count, write);
   } else {
     // The lookups were made against the table as it stood before the batch.
     // A code found stays right, since entries never change; a pair not found

@@ -41,6 +41,23 @@ const TableScan kScalarTableScan = {"scalar", codesOfPairsScalar, indexesOfCodes
 
 }  // namespace
 
+std::size_t writeItemsPlain(const unsigned char* pairs, const unsigned char* codes,
+                            std::size_t count, unsigned char* out) {
+  // Both bytes are stored either way, and the second is overwritten by the
+  // next item where only the code counts: no branch on what was found, which
+  // for English is close to a coin toss. A code has its top bit set and a
+  // first character not, so the larger of the two is the item's first byte.
+  unsigned char* write = out;
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char code = codes[i];
+    const unsigned char first = pairs[2 * i];
+    write[0] = code > first ? code : first;
+    write[1] = pairs[2 * i + 1];
+    write += code != 0 ? 1 : 2;
+  }
+  return static_cast<std::size_t>(write - out);
+}
+
 const TableScan& scalarTableScan() {
   return kScalarTableScan;
 }

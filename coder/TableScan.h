@@ -31,6 +31,14 @@
 
 namespace paircode {
 
+// The encoder's items for `count` pairs (2 * count bytes at `pairs`) once their
+// codes are known (codes[i], 0 for a pair without one): each pair with a code
+// as the code, each other pair as its two characters. Requires 2 * count
+// bytes of room at `out`, all of which may be written. Gives back how many
+// bytes the items take. One pair at a time; runs everywhere.
+std::size_t writeItemsPlain(const unsigned char* pairs, const unsigned char* codes,
+                            std::size_t count, unsigned char* out);
+
 struct TableScan {
   // What the kernel uses, for tests and benchmarks: "scalar", "sse2", ...
   const char* name;
@@ -47,6 +55,11 @@ struct TableScan {
   // has it; slot kCodeCount of each column holds zero.
   void (*indexesOfCodes)(const TableColumns& table, const unsigned char* codes, std::size_t count,
                          unsigned char* indexes);
+
+  // As writeItemsPlain, which is what a kernel without a faster way uses.
+  // Kept with the scans, since the same instruction sets speed it up.
+  std::size_t (*writeItems)(const unsigned char* pairs, const unsigned char* codes,
+                            std::size_t count, unsigned char* out) = writeItemsPlain;
 };
 
 // One slot at a time, up to the first empty one. Runs everywhere.

@@ -239,10 +239,62 @@ PAIRCODE_AVX2 void indexesOfCodesAvx2(const TableColumns& table, const unsigned 
   }
 }
 
+// ---------------------------------------------------------------------------
+// The encoder's items, eight pairs at a time: the pairs' sixteen bytes with each
+// code in place of its pair's first character, then one shuffle that drops the
+// second character of each pair that has a code. The shuffle for each of the
+// 256 ways that eight pairs can have codes is worked out when compiling.
+
+struct ItemShuffles {
+  alignas(16) unsigned char from[256][16];  // where each byte of the items comes from
+  unsigned char length[256];                // how many bytes the items take
+};
+
+constexpr ItemShuffles makeItemShuffles() {
+  ItemShuffles shuffles{};
+  for (int coded = 0; coded < 256; ++coded) {
+    int out = 0;
+    for (int pair = 0; pair < 8; ++pair) {
+      shuffles.from[coded][out++] = static_cast<unsigned char>(2 * pair);
+      if ((coded >> pair & 1) == 0) {
+        shuffles.from[coded][out++] = static_cast<unsigned char>(2 * pair + 1);
+      }
+    }
+    shuffles.length[coded] = static_cast<unsigned char>(out);
+    while (out < 16) {
+      shuffles.from[coded][out++] = 0x80;  // a zero byte, overwritten by the next items
+    }
+  }
+  return shuffles;
+}
+
+constexpr ItemShuffles kItemShuffles = makeItemShuffles();
+
+PAIRCODE_AVX2 std::size_t writeItemsAvx2(const unsigned char* pairs, const unsigned char* codes,
+                                         std::size_t count, unsigned char* out) {
+  unsigned char* write = out;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i pairBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 2 * i));
+    const __m128i eightCodes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(codes + i));
+    // A code has its top bit set and a first character not: the larger of
+    // the two is the item's first byte, and a missing code (0) never wins.
+    const __m128i items =
+        _mm_max_epu8(pairBytes, _mm_unpacklo_epi8(eightCodes, _mm_setzero_si128()));
+    const auto coded = static_cast<unsigned>(_mm_movemask_epi8(eightCodes));
+    const __m128i from =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kItemShuffles.from[coded]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(write), _mm_shuffle_epi8(items, from));
+    write += kItemShuffles.length[coded];
+  }
+  write += writeItemsPlain(pairs + 2 * i, codes + i, count - i, write);
+  return static_cast<std::size_t>(write - out);
+}
+
 }  // namespace
 
 const TableScan kSse2TableScan = {"sse2", codesOfPairsSse2, indexesOfCodesSse2};
-const TableScan kAvx2TableScan = {"avx2", codesOfPairsAvx2, indexesOfCodesAvx2};
+const TableScan kAvx2TableScan = {"avx2", codesOfPairsAvx2, indexesOfCodesAvx2, writeItemsAvx2};
 
 }  // namespace paircode
 

@@ -2,6 +2,8 @@
 // the scalar one against the table's own lookups, on tables of every fill.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,6 +108,43 @@ TEST_P(EachKernel, SeesNothingOfWhatResetForgot) {
   EXPECT_EQ(indexes[0], 0);
   EXPECT_EQ(indexes[1], kCodeCount);
   EXPECT_EQ(indexes[2], kCodeCount);
+}
+
+TEST_P(EachKernel, WritesTheItemsThatThePlainWriterWrites) {
+  const TableScan& scan = *GetParam();
+  std::mt19937 random(13);
+  std::uniform_int_distribution<int> character(0, 0x7F);
+  std::uniform_int_distribution<int> code(0x80, 0xFF);
+  // Every count up to a few groups of eight, and every share of pairs with a
+  // code, so that each group's shuffle and the last pairs are all met.
+  for (std::size_t count = 0; count <= 40; ++count) {
+    for (const int codedInFour : {0, 1, 2, 3, 4}) {
+      std::vector<unsigned char> pairs(2 * count), codes(count);
+      for (unsigned char& c : pairs)
+        c = static_cast<unsigned char>(character(random));
+      for (unsigned char& c : codes)
+        c = static_cast<unsigned char>(static_cast<int>(random() % 4) < codedInFour ? code(random)
+                                                                                    : 0);
+      // Blocks of exactly the room the contract gives, so that a write past it
+      // is one that the address sanitizer reports.
+      std::unique_ptr<unsigned char[]> expected(new unsigned char[2 * count]);
+      std::unique_ptr<unsigned char[]> actual(new unsigned char[2 * count]);
+      const std::size_t expectedLength =
+          writeItemsPlain(pairs.data(), codes.data(), count, expected.get());
+      const std::size_t length = scan.writeItems(pairs.data(), codes.data(), count, actual.get());
+      ASSERT_EQ(length, expectedLength) << count << " pairs";
+      EXPECT_TRUE(std::equal(actual.get(), actual.get() + length, expected.get())) << count;
+    }
+  }
+}
+
+TEST(PlainItemWriter, CodesForCodedPairsAndBothCharactersForTheRest) {
+  const unsigned char pairs[] = {'a', 'b', 'c', 'd', 0, 0, 'e', 'f'};
+  const unsigned char codes[] = {0x80, 0, 0xFF, 0};
+  unsigned char out[8];
+  ASSERT_EQ(writeItemsPlain(pairs, codes, 4, out), 6u);
+  const unsigned char expected[] = {0x80, 'c', 'd', 0xFF, 'e', 'f'};
+  EXPECT_TRUE(std::equal(out, out + 6, expected));
 }
 
 // The scalar kernel as the table's one-at-a-time lookups, which the reference

@@ -141,9 +141,9 @@ PAIRCODE_AVX2 void codesOfPairsAvx2(const TableColumns& table, const unsigned ch
   // Thirty-two pairs at a time, turned on their side: their first characters
   // in one register and their second in another, each compared with one slot's
   // pair at a time, so that the answers for all 32 build up in a register of
-  // codes. That costs five operations per slot for 32 pairs, and no adding
+  // codes. That costs four operations per slot for 32 pairs, and no adding
   // up of bytes at the end; one pair at a time against whole vectors of slots
-  // costs about a third more. Only the slots up to the first empty one are
+  // costs half as much again. Only the slots up to the first empty one are
   // looked at: entries fill the table from slot 0, and the others are zero.
   alignas(32) __m256i slotFirst[kCodeCount];
   alignas(32) __m256i slotSecond[kCodeCount];
@@ -183,7 +183,10 @@ PAIRCODE_AVX2 void codesOfPairsAvx2(const TableColumns& table, const unsigned ch
       for (std::size_t g = 0; g < kGroups; ++g) {
         const __m256i match = _mm256_and_si256(_mm256_cmpeq_epi8(firsts[g], slotFirst[slot]),
                                                _mm256_cmpeq_epi8(seconds[g], slotSecond[slot]));
-        found[g] = _mm256_or_si256(found[g], _mm256_and_si256(match, slotCode[slot]));
+        // At most one slot matches, so a blend keeps its code: one
+        // operation where AND and OR would take two (on AMD; two either
+        // way on Intel).
+        found[g] = _mm256_blendv_epi8(found[g], slotCode[slot], match);
       }
     }
     for (std::size_t g = 0; g < kGroups; ++g) {

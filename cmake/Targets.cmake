@@ -13,12 +13,15 @@ endfunction()
 # paircode_program(name SOURCES... [LIBRARIES libs...]): a program on the
 # console dialogue and the coder, plus `libs`. With MinGW-w64 the C and C++
 # runtimes are linked in, so that the Windows program needs no DLL beside it.
+# A release build of it is linked with -s, without the symbol table and the
+# debug sections that the static runtimes bring along: more than half of the
+# file, and of no use to whoever runs it.
 function(paircode_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES")
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE console coder ${arg_LIBRARIES})
   paircode_warnings(${name})
   if(MINGW)
-    target_link_options(${name} PRIVATE -static)
+    target_link_options(${name} PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
   endif()
 endfunction()

@@ -75,6 +75,9 @@ CpuFeatures cpuFeatures() {
 }
 
 const TableScan& chooseTableScan([[maybe_unused]] const CpuFeatures& features) {
+#if PAIRCODE_HAVE_NEON_SCAN
+  return kNeonTableScan;
+#endif
 #if PAIRCODE_HAVE_X86_SCANS
   if (features.avx2) {
     return kAvx2TableScan;
@@ -101,6 +104,9 @@ std::vector<const TableScan*> runnableTableScans() {
   if (features.avx2) {
     scans.push_back(&kAvx2TableScan);
   }
+#endif
+#if PAIRCODE_HAVE_NEON_SCAN
+  scans.push_back(&kNeonTableScan);
 #endif
   return scans;
 }

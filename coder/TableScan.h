@@ -29,6 +29,16 @@
 #define PAIRCODE_HAVE_X86_SCANS 0
 #endif
 
+// 64-bit ARM (aarch64): NEON is part of the architecture, so every aarch64
+// processor runs the NEON kernel and it is chosen when the program is built,
+// with no look at the processor. Its across-vector sum (ADDV) is an aarch64
+// instruction; 32-bit ARM, where NEON is optional and lacks it, stays scalar.
+#if defined(__aarch64__) && defined(__ARM_NEON)
+#define PAIRCODE_HAVE_NEON_SCAN 1
+#else
+#define PAIRCODE_HAVE_NEON_SCAN 0
+#endif
+
 namespace paircode {
 
 // The encoder's items for `count` pairs (2 * count bytes at `pairs`) once their
@@ -72,6 +82,11 @@ extern const TableScan kSse2TableScan;
 extern const TableScan kAvx2TableScan;
 #endif
 
+#if PAIRCODE_HAVE_NEON_SCAN
+// Sixteen slots per compare; runs on every processor of the build's target.
+extern const TableScan kNeonTableScan;
+#endif
+
 // What the processor offers the kernels.
 struct CpuFeatures {
   bool sse2 = false;
@@ -81,7 +96,8 @@ struct CpuFeatures {
 // The features of the processor this runs on (none but on x86).
 CpuFeatures cpuFeatures();
 
-// The widest kernel of this build that a processor with `features` runs.
+// The widest kernel of this build that a processor with `features` runs. On
+// aarch64 that is the NEON kernel whatever `features` says.
 const TableScan& chooseTableScan(const CpuFeatures& features);
 
 // chooseTableScan(cpuFeatures()), decided on the first call.

@@ -30,7 +30,7 @@ TEST(OutOfMemory, EveryAllocationThatFailsIsReported) {
   for (;; ++allocation) {
     ASSERT_LT(allocation, 200) << "the dialogue never got through";
     Launch launch;
-    launch.argv = {PAIRCODE_FAILING_NEW};
+    launch.argv = {PAIRCODE_FAILING_NEW_COMMAND};
     launch.input = phrase + "\n";
     launch.environment = {{"PAIRCODE_FAIL_ALLOCATION", std::to_string(allocation)}};
     const Outcome outcome = runProgram(launch);

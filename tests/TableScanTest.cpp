@@ -179,10 +179,16 @@ std::string kernelName(const ::testing::TestParamInfo<const TableScan*>& info) {
 INSTANTIATE_TEST_SUITE_P(Runnable, EachKernel, ::testing::ValuesIn(runnableTableScans()),
                          kernelName);
 
-// The choice made at run time: the widest kernel the processor has, and the
-// scalar one on a processor with none of the vector instruction sets.
+// The choice: on x86 made at run time, the widest kernel the processor has,
+// and the scalar one on a processor with none of the vector instruction sets;
+// on aarch64 always NEON. The architecture is asked of the compiler, not of
+// TableScan.h, so that a switch that leaves the NEON kernel out fails here.
 TEST(KernelChoice, WidestThatTheProcessorRuns) {
+#if defined(__aarch64__)
+  EXPECT_STREQ(chooseTableScan(CpuFeatures{}).name, "neon");
+#else
   EXPECT_STREQ(chooseTableScan(CpuFeatures{}).name, "scalar");
+#endif
 #if PAIRCODE_HAVE_X86_SCANS
   EXPECT_STREQ(chooseTableScan(CpuFeatures{true, false}).name, "sse2");
   EXPECT_STREQ(chooseTableScan(CpuFeatures{true, true}).name, "avx2");

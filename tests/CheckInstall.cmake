@@ -1,0 +1,33 @@
+# Installs the build BUILD (configuration CONFIG, if any) into PREFIX with
+# `cmake --install`, checks that PROGRAM (a path below PREFIX) is all that was
+# installed, and runs it once on a phrase, through EMULATOR if it is not empty.
+# Run as: cmake -DBUILD=... -DCONFIG=... -DPREFIX=... -DPROGRAM=... -DEMULATOR=...
+#         -P CheckInstall.cmake
+cmake_minimum_required(VERSION 3.20)
+file(REMOVE_RECURSE "${PREFIX}")
+set(config_args "")
+if(CONFIG)
+  set(config_args --config "${CONFIG}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}" ${config_args}
+                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed:\n${log}")
+endif()
+
+# Only the program: no library or header of the build (GoogleTest's, when it is
+# built from sources) may come along.
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
+if(NOT installed STREQUAL PROGRAM)
+  message(FATAL_ERROR "installed ${installed}, expected ${PROGRAM} alone:\n${log}")
+endif()
+
+set(input "${PREFIX}.input")
+file(WRITE "${input}" "abab\n")
+execute_process(COMMAND ${EMULATOR} "${PREFIX}/${PROGRAM}" INPUT_FILE "${input}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT status EQUAL 0 OR NOT output MATCHES "\nUncompressed Phrase : abab\n$" OR errors)
+  message(FATAL_ERROR "${PREFIX}/${PROGRAM} ran with status ${status}, output:\n${output}\n"
+                      "errors:\n${errors}")
+endif()
+message(STATUS "installed and ran ${PREFIX}/${PROGRAM}")

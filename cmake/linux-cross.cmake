@@ -1,8 +1,8 @@
 # The part that the Linux cross toolchains (aarch64-linux-gnu.cmake,
 # s390x-linux-gnu.cmake) share: Debian's cross compiler for the triplet
 # `paircode_cross_triplet`, its target tree /usr/<triplet>, and qemu-user's
-# `paircode_cross_qemu` as the emulator that runs the built programs, tests
-# included, on this machine.
+# `paircode_cross_qemu` (with `paircode_cross_qemu_options`, if set) as the
+# emulator that runs the built programs, tests included, on this machine.
 set(CMAKE_SYSTEM_NAME Linux)
 
 set(CMAKE_C_COMPILER ${paircode_cross_triplet}-gcc)
@@ -24,4 +24,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # It is named in full, and binfmt_misc (which would let the kernel start
 # target programs directly) is not relied on: containers often lack it.
 find_program(PAIRCODE_QEMU ${paircode_cross_qemu} REQUIRED NO_CMAKE_FIND_ROOT_PATH)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${PAIRCODE_QEMU} -L ${paircode_cross_root})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PAIRCODE_QEMU} ${paircode_cross_qemu_options} -L
+                                   ${paircode_cross_root})

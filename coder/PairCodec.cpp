@@ -22,42 +22,12 @@ namespace {
 // answers stay in the first-level cache.
 constexpr std::size_t kBatch = kLookupBatch;
 
-// Bytes whose code bits the decoder reads at once, once the table is full.
-constexpr std::size_t kBlockBytes = 32;
-
-// The top bit of each byte of a word: the bits that mark codes.
-constexpr std::uint64_t kCodeBits = 0x8080808080808080u;
-
-constexpr bool kBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
-
 bool isCode(unsigned char byte) {
   return (byte & kCodeBit) != 0;
 }
 
 const unsigned char* bytesOf(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
-}
-
-// The eight bytes from `bytes` on as a word, the first in the lowest bits, on
-// machines of either byte order.
-std::uint64_t littleEndianWord(const unsigned char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return kBigEndian ? __builtin_bswap64(word) : word;
-}
-
-// Bit k set where bytes[k] is a code, for the kBlockBytes bytes from `bytes`
-// on. Per word, the code bits move to bits 0, 8, 16, ...; one multiply then
-// sends bit 8k to bit 56 + k. The multiplier's bits are 56 - 7j, and
-// 8k + 56 - 7j is a different bit for every k and j, so no two terms meet and
-// nothing carries: the top byte is the eight code bits in order.
-std::uint32_t codeMask(const unsigned char* bytes) {
-  std::uint32_t mask = 0;
-  for (std::size_t word = 0; word < kBlockBytes / 8; ++word) {
-    const std::uint64_t bits = (littleEndianWord(bytes + 8 * word) & kCodeBits) >> 7;
-    mask |= static_cast<std::uint32_t>((bits * 0x0102040810204080u) >> 56) << (8 * word);
-  }
-  return mask;
 }
 
 std::string describeUncodable(std::size_t position, unsigned char value) {
@@ -227,61 +197,22 @@ std::size_t putWhileTableGrows(std::string& out, PairTable& table, const TableSc
 
 // Decoding once the table is full: it no longer changes, so literals no longer
 // pair up; each is itself, and each code is its pair (a full table has every
-// code). Decodes `length` bytes from `bytes` on, at most kBatch; `readable`
-// bytes from `bytes` on may be read.
+// code). Decodes `length` bytes from `bytes` on, at most kBatch: the codes
+// are gathered, looked up all at once, and then put with the literals.
 void putWithFullTable(std::string& out, const PairTable& table, const TableScan& scan,
-                      const unsigned char* bytes, std::size_t length, std::size_t readable) {
-  // First the literals are put and two bytes are kept for each code's pair;
-  // then the codes are looked up all at once and their pairs filled in.
-  unsigned char codes[kBatch];
-  std::uint16_t placeOf[kBatch];  // where each code's pair goes, from `start`
-  std::size_t codeCount = 0;
-  Room room(out, 2 * length + kBlockBytes);
-  unsigned char* const start = room.begin();
-  unsigned char* write = start;
-
-  // Literals and codes mix in no order that a branch on each byte could
-  // follow. Instead a block's code bits are read at once, and the literals
-  // between two codes are copied in one go: a whole block's worth is copied,
-  // which costs no more than fewer bytes, and the next copy overwrites what
-  // was too much. So a block may read up to a block past its end.
-  std::size_t i = 0;
-  for (; i + kBlockBytes <= length && i + 2 * kBlockBytes <= readable; i += kBlockBytes) {
-    const unsigned char* block = bytes + i;
-    std::uint32_t mask = codeMask(block);
-    std::size_t next = 0;  // the first byte of the block not put yet
-    while (mask != 0) {
-      const auto code = static_cast<std::size_t>(__builtin_ctz(mask));
-      std::memcpy(write, block + next, kBlockBytes);
-      write += code - next;
-      codes[codeCount] = block[code];
-      placeOf[codeCount++] = static_cast<std::uint16_t>(write - start);
-      write += 2;
-      next = code + 1;
-      mask &= mask - 1;
-    }
-    std::memcpy(write, block + next, kBlockBytes);
-    write += kBlockBytes - next;
-  }
-  // The last bytes, too close to the end for a block, one at a time.
-  for (; i < length; ++i) {
-    if (!isCode(bytes[i])) {
-      *write++ = bytes[i];
-      continue;
-    }
-    codes[codeCount] = bytes[i];
-    placeOf[codeCount++] = static_cast<std::uint16_t>(write - start);
-    write += 2;
-  }
-
+                      const unsigned char* bytes, std::size_t length) {
+  unsigned char codes[kBatch + 8];
+  const std::size_t codeCount = scan.gatherCodes(bytes, length, codes);
   unsigned char indexes[kBatch];
   scan.indexesOfCodes(table.columns(), codes, codeCount, indexes);
   const TableColumns columns = table.columns();
+  unsigned char pairs[2 * kBatch + 16];
   for (std::size_t k = 0; k < codeCount; ++k) {
-    start[placeOf[k]] = columns.first[indexes[k]];
-    start[placeOf[k] + 1] = columns.second[indexes[k]];
+    pairs[2 * k] = columns.first[indexes[k]];
+    pairs[2 * k + 1] = columns.second[indexes[k]];
   }
-  room.finish(write);
+  Room room(out, 2 * length + 32);
+  room.finish(room.begin() + scan.expandItems(bytes, length, pairs, room.begin()));
 }
 
 }  // namespace
@@ -323,8 +254,9 @@ std::string uncompressPhrase(std::string_view compressed) {
   PairTable table;
   table.reset();
   std::string out;
-  // Never more than two bytes for one, and room for the last block copied.
-  out.reserve(2 * compressed.size() + kBlockBytes);
+  // Never more than two bytes for one, and room for what the last batch may
+  // write past its items.
+  out.reserve(2 * compressed.size() + 32);
 
   const unsigned char* bytes = bytesOf(compressed);
   bool pairOpen = false;
@@ -338,7 +270,7 @@ std::string uncompressPhrase(std::string_view compressed) {
   // end: its character is already in the output.
   while (at < compressed.size()) {
     const std::size_t length = std::min(kBatch, compressed.size() - at);
-    putWithFullTable(out, table, scan, bytes + at, length, compressed.size() - at);
+    putWithFullTable(out, table, scan, bytes + at, length);
     at += length;
   }
   return out;

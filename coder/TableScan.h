@@ -49,6 +49,21 @@ namespace paircode {
 std::size_t writeItemsPlain(const unsigned char* pairs, const unsigned char* codes,
                             std::size_t count, unsigned char* out);
 
+// The decoder's halves once the table is full, around the lookup of the codes.
+//
+// Sets codes[0..n) to those of the `length` bytes at `bytes` that are codes
+// (top bit set), in order, and gives back n. Requires room for length + 8
+// bytes at `codes`, all of which may be written.
+std::size_t gatherCodesPlain(const unsigned char* bytes, std::size_t length, unsigned char* codes);
+
+// Writes what the `length` bytes at `bytes` stand for: each literal itself and
+// each code its pair, the k-th code's pair being pairs[2k] and pairs[2k + 1].
+// Requires room for 2 * length + 32 bytes at `out`, all of which may be
+// written, and 16 readable bytes at `pairs` past the last code's pair. Gives
+// back how many bytes it stands for.
+std::size_t expandItemsPlain(const unsigned char* bytes, std::size_t length,
+                             const unsigned char* pairs, unsigned char* out);
+
 struct TableScan {
   // What the kernel uses, for tests and benchmarks: "scalar", "sse2", ...
   const char* name;
@@ -70,6 +85,11 @@ struct TableScan {
   // Kept with the scans, since the same instruction sets speed it up.
   std::size_t (*writeItems)(const unsigned char* pairs, const unsigned char* codes,
                             std::size_t count, unsigned char* out) = writeItemsPlain;
+  // As gatherCodesPlain and expandItemsPlain.
+  std::size_t (*gatherCodes)(const unsigned char* bytes, std::size_t length,
+                             unsigned char* codes) = gatherCodesPlain;
+  std::size_t (*expandItems)(const unsigned char* bytes, std::size_t length,
+                             const unsigned char* pairs, unsigned char* out) = expandItemsPlain;
 };
 
 // One slot at a time, up to the first empty one. Runs everywhere.

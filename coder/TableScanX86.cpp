@@ -294,10 +294,95 @@ PAIRCODE_AVX2 std::size_t writeItemsAvx2(const unsigned char* pairs, const unsig
   return static_cast<std::size_t>(write - out);
 }
 
+// ---------------------------------------------------------------------------
+// The decoder's halves, eight compressed bytes at a time, by shuffles worked
+// out when compiling for each of the 256 ways that eight bytes can be codes
+// or literals (bit j of `codes` set where byte j is a code).
+
+struct ExpandShuffles {
+  alignas(16) unsigned char gather[256][16];    // where each code comes from
+  alignas(16) unsigned char literals[256][16];  // where each output byte's literal comes from
+  alignas(16) unsigned char pairs[256][16];     // where each output byte's pair byte comes from
+  unsigned char codeCount[256];
+};
+
+constexpr ExpandShuffles makeExpandShuffles() {
+  ExpandShuffles shuffles{};
+  for (int codes = 0; codes < 256; ++codes) {
+    int gathered = 0;
+    int out = 0;
+    for (int byte = 0; byte < 8; ++byte) {
+      if ((codes >> byte & 1) == 0) {
+        shuffles.literals[codes][out] = static_cast<unsigned char>(byte);
+        shuffles.pairs[codes][out++] = 0x80;  // 0x80: a zero byte
+        continue;
+      }
+      shuffles.gather[codes][gathered] = static_cast<unsigned char>(byte);
+      for (int half = 0; half < 2; ++half) {
+        shuffles.literals[codes][out] = 0x80;
+        shuffles.pairs[codes][out++] = static_cast<unsigned char>(2 * gathered + half);
+      }
+      ++gathered;
+    }
+    shuffles.codeCount[codes] = static_cast<unsigned char>(gathered);
+    for (int rest = gathered; rest < 16; ++rest) {
+      shuffles.gather[codes][rest] = 0x80;
+    }
+    for (; out < 16; ++out) {
+      shuffles.literals[codes][out] = 0x80;
+      shuffles.pairs[codes][out] = 0x80;
+    }
+  }
+  return shuffles;
+}
+
+constexpr ExpandShuffles kExpandShuffles = makeExpandShuffles();
+
+PAIRCODE_AVX2 PAIRCODE_INLINE __m128i shuffleFor(const unsigned char (&from)[256][16],
+                                                 unsigned codes) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(from[codes]));
+}
+
+PAIRCODE_AVX2 std::size_t gatherCodesAvx2(const unsigned char* bytes, std::size_t length,
+                                          unsigned char* codes) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+    const auto which = static_cast<unsigned>(_mm_movemask_epi8(eight));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(codes + count),
+                     _mm_shuffle_epi8(eight, shuffleFor(kExpandShuffles.gather, which)));
+    count += kExpandShuffles.codeCount[which];
+  }
+  return count + gatherCodesPlain(bytes + i, length - i, codes + count);
+}
+
+PAIRCODE_AVX2 std::size_t expandItemsAvx2(const unsigned char* bytes, std::size_t length,
+                                          const unsigned char* pairs, unsigned char* out) {
+  unsigned char* write = out;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+    const auto which = static_cast<unsigned>(_mm_movemask_epi8(eight));
+    // The pairs of up to eight codes, sixteen bytes; a shuffle puts each
+    // literal in its place, another each pair, and the two are OR-ed.
+    const __m128i somePairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
+    const __m128i items =
+        _mm_or_si128(_mm_shuffle_epi8(eight, shuffleFor(kExpandShuffles.literals, which)),
+                     _mm_shuffle_epi8(somePairs, shuffleFor(kExpandShuffles.pairs, which)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(write), items);
+    write += 8 + kExpandShuffles.codeCount[which];
+    pairs += 2 * kExpandShuffles.codeCount[which];
+  }
+  write += expandItemsPlain(bytes + i, length - i, pairs, write);
+  return static_cast<std::size_t>(write - out);
+}
+
 }  // namespace
 
 const TableScan kSse2TableScan = {"sse2", codesOfPairsSse2, indexesOfCodesSse2};
-const TableScan kAvx2TableScan = {"avx2", codesOfPairsAvx2, indexesOfCodesAvx2, writeItemsAvx2};
+const TableScan kAvx2TableScan = {"avx2",         codesOfPairsAvx2, indexesOfCodesAvx2,
+                                  writeItemsAvx2, gatherCodesAvx2,  expandItemsAvx2};
 
 }  // namespace paircode
 

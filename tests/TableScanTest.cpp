@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <random>
 #include <string>
@@ -136,6 +137,65 @@ TEST_P(EachKernel, WritesTheItemsThatThePlainWriterWrites) {
       EXPECT_TRUE(std::equal(actual.get(), actual.get() + length, expected.get())) << count;
     }
   }
+}
+
+TEST_P(EachKernel, GathersAndExpandsAsThePlainOnes) {
+  const TableScan& scan = *GetParam();
+  std::mt19937 random(17);
+  std::uniform_int_distribution<int> byte(0, 0xFF);
+  for (std::size_t length = 0; length <= 100; ++length) {
+    for (const int codesInFour : {0, 1, 2, 4}) {
+      std::vector<unsigned char> bytes(length);
+      for (unsigned char& b : bytes) {
+        const auto value = static_cast<unsigned char>(byte(random));
+        b = static_cast<int>(random() % 4) < codesInFour ? (value | 0x80) : (value & 0x7F);
+      }
+      // Blocks of exactly the room that the contracts give.
+      std::unique_ptr<unsigned char[]> expectedCodes(new unsigned char[length + 8]);
+      std::unique_ptr<unsigned char[]> codes(new unsigned char[length + 8]);
+      const std::size_t expectedCount = gatherCodesPlain(bytes.data(), length, expectedCodes.get());
+      const std::size_t count = scan.gatherCodes(bytes.data(), length, codes.get());
+      ASSERT_EQ(count, expectedCount) << length;
+      ASSERT_TRUE(std::equal(codes.get(), codes.get() + count, expectedCodes.get())) << length;
+
+      std::unique_ptr<unsigned char[]> pairs(new unsigned char[2 * count + 16]);
+      for (std::size_t k = 0; k < 2 * count + 16; ++k)
+        pairs[k] = static_cast<unsigned char>(byte(random) & 0x7F);
+      std::unique_ptr<unsigned char[]> expected(new unsigned char[2 * length + 32]);
+      std::unique_ptr<unsigned char[]> actual(new unsigned char[2 * length + 32]);
+      const std::size_t expectedLength =
+          expandItemsPlain(bytes.data(), length, pairs.get(), expected.get());
+      ASSERT_EQ(expectedLength, length + count);
+      const std::size_t written = scan.expandItems(bytes.data(), length, pairs.get(), actual.get());
+      ASSERT_EQ(written, expectedLength) << length;
+      EXPECT_TRUE(std::equal(actual.get(), actual.get() + written, expected.get())) << length;
+    }
+  }
+}
+
+TEST(PlainExpander, LiteralsAsThemselvesAndCodesAsTheirPairs) {
+  // Longer than two of its blocks, so that both its block walk and its last
+  // bytes one at a time are met: "ab" then a code, over and over.
+  std::vector<unsigned char> bytes;
+  std::string expected;
+  std::vector<unsigned char> pairs;
+  for (int n = 0; n < 40; ++n) {
+    bytes.insert(bytes.end(), {'a', 'b', static_cast<unsigned char>(0x80 + n)});
+    pairs.push_back(static_cast<unsigned char>('A' + n % 26));
+    pairs.push_back(static_cast<unsigned char>('0' + n % 10));
+    expected += "ab";
+    expected += static_cast<char>(pairs[pairs.size() - 2]);
+    expected += static_cast<char>(pairs.back());
+  }
+  pairs.resize(pairs.size() + 16);
+  std::vector<unsigned char> out(2 * bytes.size() + 32);
+  const std::size_t written =
+      expandItemsPlain(bytes.data(), bytes.size(), pairs.data(), out.data());
+  EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(written)), expected);
+  unsigned char codes[128];
+  ASSERT_EQ(gatherCodesPlain(bytes.data(), bytes.size(), codes), 40u);
+  EXPECT_EQ(codes[0], 0x80);
+  EXPECT_EQ(codes[39], 0x80 + 39);
 }
 
 TEST(PlainItemWriter, CodesForCodedPairsAndBothCharactersForTheRest) {

@@ -206,7 +206,7 @@ void putWithFullTable(std::string& out, const PairTable& table, const TableScan&
   unsigned char indexes[kBatch];
   scan.indexesOfCodes(table.columns(), codes, codeCount, indexes);
   const TableColumns columns = table.columns();
-  unsigned char pairs[2 * kBatch + 16];
+  unsigned char pairs[2 * kBatch];
   for (std::size_t k = 0; k < codeCount; ++k) {
     pairs[2 * k] = columns.first[indexes[k]];
     pairs[2 * k + 1] = columns.second[indexes[k]];

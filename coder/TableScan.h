@@ -59,8 +59,8 @@ std::size_t gatherCodesPlain(const unsigned char* bytes, std::size_t length, uns
 // Writes what the `length` bytes at `bytes` stand for: each literal itself and
 // each code its pair, the k-th code's pair being pairs[2k] and pairs[2k + 1].
 // Requires room for 2 * length + 32 bytes at `out`, all of which may be
-// written, and 16 readable bytes at `pairs` past the last code's pair. Gives
-// back how many bytes it stands for.
+// written, and 2 * length readable bytes at `pairs`, the first of them the
+// pairs. Gives back how many bytes it stands for.
 std::size_t expandItemsPlain(const unsigned char* bytes, std::size_t length,
                              const unsigned char* pairs, unsigned char* out);
 

@@ -365,7 +365,9 @@ PAIRCODE_AVX2 std::size_t expandItemsAvx2(const unsigned char* bytes, std::size_
     const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
     const auto which = static_cast<unsigned>(_mm_movemask_epi8(eight));
     // The pairs of up to eight codes, sixteen bytes; a shuffle puts each
-    // literal in its place, another each pair, and the two are OR-ed.
+    // literal in its place, another each pair, and the two are OR-ed. Fewer
+    // codes before byte i than bytes keep those sixteen within the
+    // 2 * length bytes of pairs.
     const __m128i somePairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
     const __m128i items =
         _mm_or_si128(_mm_shuffle_epi8(eight, shuffleFor(kExpandShuffles.literals, which)),

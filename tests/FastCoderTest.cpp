@@ -139,14 +139,18 @@ TEST(FastCoderAtBatchEdges, DecodingEachKindOfByteAtTheEdge) {
   std::string fullTable;
   for (int n = 0; n < 128; ++n)
     fullTable += distinctPair(n);
-  for (const std::string& start : {fullTable, std::string("ab")}) {
-    for (std::size_t length = kBatch - 10; length <= 2 * kBatch + 10; ++length) {
-      for (const char last : {'\x80', '\xFF', 'z'}) {
-        std::string compressed = start;
-        while (compressed.size() + 1 < length)
-          compressed += compressed.size() % 3 == 0 ? '\x81' : 'q';
-        compressed += last;
-        ASSERT_NO_FATAL_FAILURE(expectSameDecoding(compressed)) << "length " << length;
+  // Fillers: codes and literals mixed, codes only (a batch's pairs at their
+  // most), literals only.
+  for (const int codesInThree : {1, 3, 0}) {
+    for (const std::string& start : {fullTable, std::string("ab")}) {
+      for (std::size_t length = kBatch - 10; length <= 2 * kBatch + 10; ++length) {
+        for (const char last : {'\x80', '\xFF', 'z'}) {
+          std::string compressed = start;
+          while (compressed.size() + 1 < length)
+            compressed += static_cast<int>(compressed.size() % 3) < codesInThree ? '\x81' : 'q';
+          compressed += last;
+          ASSERT_NO_FATAL_FAILURE(expectSameDecoding(compressed)) << "length " << length;
+        }
       }
     }
   }

@@ -158,8 +158,8 @@ TEST_P(EachKernel, GathersAndExpandsAsThePlainOnes) {
       ASSERT_EQ(count, expectedCount) << length;
       ASSERT_TRUE(std::equal(codes.get(), codes.get() + count, expectedCodes.get())) << length;
 
-      std::unique_ptr<unsigned char[]> pairs(new unsigned char[2 * count + 16]);
-      for (std::size_t k = 0; k < 2 * count + 16; ++k)
+      std::unique_ptr<unsigned char[]> pairs(new unsigned char[2 * length]);
+      for (std::size_t k = 0; k < 2 * length; ++k)
         pairs[k] = static_cast<unsigned char>(byte(random) & 0x7F);
       std::unique_ptr<unsigned char[]> expected(new unsigned char[2 * length + 32]);
       std::unique_ptr<unsigned char[]> actual(new unsigned char[2 * length + 32]);
@@ -187,7 +187,7 @@ TEST(PlainExpander, LiteralsAsThemselvesAndCodesAsTheirPairs) {
     expected += static_cast<char>(pairs[pairs.size() - 2]);
     expected += static_cast<char>(pairs.back());
   }
-  pairs.resize(pairs.size() + 16);
+  pairs.resize(2 * bytes.size());
   std::vector<unsigned char> out(2 * bytes.size() + 32);
   const std::size_t written =
       expandItemsPlain(bytes.data(), bytes.size(), pairs.data(), out.data());

@@ -14,6 +14,9 @@
 #   7. paircode_reference against paircode on the worst case, 64 MiB
 #   8-10. figures 2 to 4 with transparent huge pages refused to paircode
 #      (no_huge_pages: prctl(PR_SET_THP_DISABLE) for it and what it starts)
+#   11. with WINDOWS_EXE and WINDOWS_BASELINE_EXE set: the one paircode.exe
+#      against the other under Wine, English, 64 MiB (WINEPREFIX as set, or
+#      a prefix of its own in the build folder)
 #
 # The English phrases are made from the license texts that every Debian system
 # has: bytes of 0x80 and above dropped, line feeds turned into spaces, repeated
@@ -95,6 +98,16 @@ noHugeB64() { "$noHuge" "$fast" <"$work/base64_8" >/dev/null; }
 noHugePiped() { cat "$work/en64" | "$noHuge" "$fast" >/dev/null; }
 commands=(fast64 reference64 lz4_64 fastB64 lz4B64 fastPiped lz4Piped fast8 fastWorst referenceWorst
   noHuge64 noHugeB64 noHugePiped)
+if [ -n "${WINDOWS_EXE:-}" ] && [ -n "${WINDOWS_BASELINE_EXE:-}" ]; then
+  export WINEPREFIX=${WINEPREFIX:-$PWD/$build/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+  mkdir -p "$WINEPREFIX"
+  wineserver -p  # one server for all the runs, so that each starts warm
+  wine wineboot --init >/dev/null 2>&1
+  trap 'wineserver -k; rm -rf "$work"' EXIT
+  windows64() { wine "$WINDOWS_EXE" <"$work/en64" >/dev/null; }
+  baseline64() { wine "$WINDOWS_BASELINE_EXE" <"$work/en64" >/dev/null; }
+  commands+=(windows64 baseline64)
+fi
 
 # Wall time of one run, in microseconds.
 time_once() {
@@ -164,4 +177,8 @@ figure "7. reference / paircode, worst case 64 MiB" "$(ratio "$(m referenceWorst
 figure "8. as 2, no huge pages" "$(ratio "$(m noHuge64)" "$(m lz4_64)")" "<=" 1.3
 figure "9. as 3, no huge pages" "$(ratio "$(m noHugeB64)" "$(m lz4B64)")" "<=" 1.3
 figure "10. as 4, no huge pages" "$(ratio "$(m noHugePiped)" "$(m lz4Piped)")" "<=" 1.3
+if [ -n "${median[windows64]:-}" ]; then
+  figure "11. paircode.exe / baseline paircode.exe, Wine, English 64 MiB" \
+    "$(ratio "$(m windows64)" "$(m baseline64)")" "<=" 0.40
+fi
 exit "$missed"

@@ -2,12 +2,12 @@
 # Measures the whole program on long one-line phrases and prints each figure as
 # a ratio beside its target:
 #
-#   1. paircode against the reference build (paircode_plain: one table entry
-#      compared at a time, one byte appended at a time), English, 64 MiB
+#   1. paircode against the reference build (paircode_reference: one table
+#      entry compared at a time, one byte appended at a time), English, 64 MiB
 #   2. paircode against an lz4 round trip (lz4 -1 -c | lz4 -d -c), same phrase
 #   3. paircode's peak resident memory against the phrase's length
 #   4. paircode on the 64 MiB phrase against the 8 MiB one
-#   5. paircode against paircode_plain on the worst case (random base64)
+#   5. paircode against paircode_reference on the worst case (random base64)
 #
 # The English phrases are made from the license texts that every Debian system
 # has: bytes of 0x80 and above dropped, line feeds turned into spaces, repeated
@@ -45,9 +45,9 @@ fi
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8  # other work shares this machine
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPAIRCODE_BENCH=ON -DPAIRCODE_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target paircode paircode_plain >/dev/null
+cmake --build "$build" -j "$jobs" --target paircode paircode_reference >/dev/null
 fast=$build/paircode
-plain=$build/paircode_plain
+plain=$build/bench/paircode_reference
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/paircode-figures.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -10,15 +10,26 @@ function(paircode_library name)
   paircode_warnings(${name})
 endfunction()
 
-# paircode_program(name SOURCES... [LIBRARIES libs...]): a program on the
-# console dialogue and the coder, plus `libs`. With MinGW-w64 the C and C++
-# runtimes are linked in, so that the Windows program needs no DLL beside it.
-# A release build of it is linked with -s, without the symbol table and the
-# debug sections that the static runtimes bring along: more than half of the
-# file, and of no use to whoever runs it.
+# Where the kernel gives transparent huge pages on request (Linux has
+# MADV_HUGEPAGE; Windows and the BSDs have no such request), the programs get
+# console/HugePageNew.cpp, an operator new that asks for them for large blocks.
+include(CheckCXXSymbolExists)
+check_cxx_symbol_exists(MADV_HUGEPAGE sys/mman.h PAIRCODE_HUGE_PAGE_REQUESTS)
+
+# paircode_program(name SOURCES... [LIBRARIES libs...] [OWN_OPERATOR_NEW]): a
+# program on the console dialogue and the coder, plus `libs`, with the huge
+# page operator new where there is one, unless OWN_OPERATOR_NEW says that the
+# sources bring their own. With MinGW-w64 the C and C++ runtimes are linked
+# in, so that the Windows program needs no DLL beside it. A release build of it
+# is linked with -s, without the symbol table and the debug sections that the
+# static runtimes bring along: more than half of the file, and of no use to
+# whoever runs it.
 function(paircode_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_OPERATOR_NEW" "" "LIBRARIES")
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  if(PAIRCODE_HUGE_PAGE_REQUESTS AND NOT arg_OWN_OPERATOR_NEW)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/console/HugePageNew.cpp)
+  endif()
   target_link_libraries(${name} PRIVATE console coder ${arg_LIBRARIES})
   paircode_warnings(${name})
   if(MINGW)

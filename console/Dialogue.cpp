@@ -35,12 +35,12 @@ int runDialogue(const Coder& coder) {
   std::string compressed;
   std::string restored;
   const char* step = "reading the phrase";
-  bufferInput(stdin);
+  bufferInput(stdin);  // for where readLineFast reads through stdio
   try {
     if (!writeAndFlush(stdout, kPrompt)) {
       return failWrite();
     }
-    if (!readLine(stdin, phrase)) {
+    if (!readLineFast(stdin, phrase)) {
       return fail("read error", std::strerror(errno));
     }
 

@@ -39,6 +39,9 @@ struct Platform {
   // The runtime words system errors as the tests expect (glibc's strerror).
   // Elsewhere only the form of the error line is checked.
   bool posixErrorTexts = true;
+  // What the program leaves unread of a file is there for the next reader.
+  // The Windows runtime keeps what it read ahead to the end.
+  bool leavesRestOfFile = true;
 };
 
 Platform& platform() {
@@ -157,6 +160,35 @@ TEST(LongPhrase, IsReadAndCodedWhole) {
   const std::string restoredLine = kRestoredLabel + phrase + platform().lineEnd;
   ASSERT_GE(outcome.output.size(), restoredLine.size());
   EXPECT_EQ(outcome.output.substr(outcome.output.size() - restoredLine.size()), restoredLine);
+}
+
+// From a file only the first line is read: a command run after the program on
+// the same standard input reads on from the second line, as after head -n 1.
+TEST(RestOfFile, IsLeftForTheNextCommand) {
+  if (!platform().leavesRestOfFile) {
+    GTEST_SKIP() << "the runtime keeps what it read ahead";
+  }
+  // A line shorter than the first read, and one longer, each with more after
+  // it than one read holds.
+  std::string rest = "second line\n";
+  for (int i = 0; i < 20000; ++i)
+    rest += "more lines\n";
+  std::string longLine;
+  for (int i = 0; i < 100000; ++i)
+    longLine += static_cast<char>('a' + i % 26);
+  for (const std::string& line : {std::string("abab\r"), longLine}) {
+    SCOPED_TRACE("line of " + std::to_string(line.size()) + " bytes");
+    Launch launch;
+    launch.argv = {"/bin/sh", "-c", "\"$@\" >/dev/null && cat", "sh"};
+    launch.argv.insert(launch.argv.end(), platform().command.begin(), platform().command.end());
+    launch.environment = platform().environment;
+    launch.input = line + "\n" + rest;
+    const Outcome outcome = runProgram(launch);
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_TRUE(outcome.output == rest)
+        << "next command read " << outcome.output.size() << " bytes, expected " << rest.size();
+    EXPECT_EQ(outcome.errors, "");
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -297,6 +329,7 @@ int main(int argc, char** argv) {
       platform().lineEnd = "\r\n";
       platform().ctrlZEndsInput = true;
       platform().posixErrorTexts = false;
+      platform().leavesRestOfFile = false;
     } else if (arg != "--line-end=lf" && arg != "--platform=posix") {
       std::fprintf(stderr, "dialogue_test: unknown argument %s\n", argv[i]);
       return 2;

@@ -21,7 +21,8 @@
 # The English phrases are made from the license texts that every Debian system
 # has: bytes of 0x80 and above dropped, line feeds turned into spaces, repeated
 # to length, ended by one line feed. All programs are run in turn within each
-# round, so that a busy machine slows them alike; times are medians of the
+# round, so that a busy machine slows them alike, each right after an untimed
+# run of its own (see below); times are medians of the
 # rounds, with the spread (slowest less fastest, as a share of the median).
 #
 #   bench/run-figures.sh [BUILD_DIR]     (ROUNDS=n to change the round count)
@@ -117,9 +118,17 @@ time_once() {
   echo $((end - start))
 }
 
+# Each command is run once untimed right before it is timed. Besides files in
+# the cache, that gives it memory as a program run again meets it: on a
+# virtual machine that gives the memory its processes free back to its host
+# (free page reporting), a program that starts a few seconds after another
+# freed its memory meets memory that the host must supply again, page by page,
+# and its time then says more about the host than about the program (up to
+# half as much again here, and most for the programs that use much memory).
 declare -A times
 for ((round = 1; round <= rounds; ++round)); do
   for name in "${commands[@]}"; do
+    "$name"
     times[$name]+="$(time_once "$name") "
   done
   echo "round $round of $rounds done" >&2

@@ -46,6 +46,11 @@ int runDialogue(const Coder& coder) {
 
     step = "compressing the phrase";
     compressed = coder.compress(phrase);
+    // The phrase is not needed again, and its storage, as large as the
+    // restored phrase will be, is given back before that one is made: the
+    // program then holds two of the three strings at a time, not three, and
+    // the restored phrase is made in memory that the system has just had back.
+    std::string().swap(phrase);
     if (!writeAndFlush(stdout, kCompressedLabel, compressed, true)) {
       return failWrite();
     }

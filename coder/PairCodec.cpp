@@ -5,9 +5,7 @@
 #include "coder/PairCodec.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 #include "coder/PairTable.h"
@@ -17,9 +15,9 @@ namespace paircode {
 namespace {
 
 // Pairs (encoder) or bytes (decoder) looked up in one kernel call: enough
-// that the call, and the AVX2 kernel's loading of the whole table into
-// registers, cost little per lookup; few enough that a batch's bytes and
-// answers stay in the first-level cache.
+// that the call, and the AVX2 kernel's broadcasting of every slot, cost little
+// per lookup; few enough that a batch's bytes and answers stay in the
+// first-level cache.
 constexpr std::size_t kBatch = kLookupBatch;
 
 bool isCode(unsigned char byte) {
@@ -135,18 +133,14 @@ void putPairs(std::string& out, PairTable& table, const TableScan& scan, const u
 }
 
 // Decoding: sets indexes[k] to the index of the entry for the k-th code among
-// `length` bytes from `bytes` on, at most kBatch (kCodeCount where none).
-// The codes are gathered without a branch, each byte stored and counted only
-// if it is a code.
-void lookUpCodes(const PairTable& table, const TableScan& scan, const unsigned char* bytes,
-                 std::size_t length, unsigned char* indexes) {
-  unsigned char codes[kBatch];
-  std::size_t codeCount = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    codes[codeCount] = bytes[i];
-    codeCount += isCode(bytes[i]) ? 1u : 0u;
-  }
+// `length` bytes from `bytes` on, at most kBatch (kCodeCount where none), and
+// gives back how many codes there are.
+std::size_t lookUpCodes(const PairTable& table, const TableScan& scan, const unsigned char* bytes,
+                        std::size_t length, unsigned char* indexes) {
+  unsigned char codes[kBatch + 8];
+  const std::size_t codeCount = scan.gatherCodes(bytes, length, codes);
   scan.indexesOfCodes(table.columns(), codes, codeCount, indexes);
+  return codeCount;
 }
 
 // Decoding, while the table still grows: the rules byte by byte, with the
@@ -201,17 +195,15 @@ std::size_t putWhileTableGrows(std::string& out, PairTable& table, const TableSc
 // are gathered, looked up all at once, and then put with the literals.
 void putWithFullTable(std::string& out, const PairTable& table, const TableScan& scan,
                       const unsigned char* bytes, std::size_t length) {
-  unsigned char codes[kBatch + 8];
-  const std::size_t codeCount = scan.gatherCodes(bytes, length, codes);
   unsigned char indexes[kBatch];
-  scan.indexesOfCodes(table.columns(), codes, codeCount, indexes);
+  const std::size_t codeCount = lookUpCodes(table, scan, bytes, length, indexes);
   const TableColumns columns = table.columns();
   unsigned char pairs[2 * kBatch];
   for (std::size_t k = 0; k < codeCount; ++k) {
     pairs[2 * k] = columns.first[indexes[k]];
     pairs[2 * k + 1] = columns.second[indexes[k]];
   }
-  Room room(out, 2 * length + 32);
+  Room room(out, 2 * length + kExpandSlack);
   room.finish(room.begin() + scan.expandItems(bytes, length, pairs, room.begin()));
 }
 
@@ -256,7 +248,7 @@ std::string uncompressPhrase(std::string_view compressed) {
   std::string out;
   // Never more than two bytes for one, and room for what the last batch may
   // write past its items.
-  out.reserve(2 * compressed.size() + 32);
+  out.reserve(2 * compressed.size() + kExpandSlack);
 
   const unsigned char* bytes = bytesOf(compressed);
   bool pairOpen = false;

@@ -42,6 +42,7 @@ void indexesOfCodesScalar(const TableColumns& table, const unsigned char* codes,
 
 // Bytes whose code bits expandItemsPlain reads at once.
 constexpr std::size_t kBlockBytes = 32;
+static_assert(kBlockBytes <= kExpandSlack, "a block copied whole stays within the slack");
 
 // The top bit of each byte of a word: the bits that mark codes.
 constexpr std::uint64_t kCodeBits = 0x8080808080808080u;

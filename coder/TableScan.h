@@ -56,9 +56,12 @@ std::size_t writeItemsPlain(const unsigned char* pairs, const unsigned char* cod
 // bytes at `codes`, all of which may be written.
 std::size_t gatherCodesPlain(const unsigned char* bytes, std::size_t length, unsigned char* codes);
 
+// Bytes past its items that expandItemsPlain and its kernels may write.
+inline constexpr std::size_t kExpandSlack = 32;
+
 // Writes what the `length` bytes at `bytes` stand for: each literal itself and
 // each code its pair, the k-th code's pair being pairs[2k] and pairs[2k + 1].
-// Requires room for 2 * length + 32 bytes at `out`, all of which may be
+// Requires room for 2 * length + kExpandSlack bytes at `out`, all of which may be
 // written, and 2 * length readable bytes at `pairs`, the first of them the
 // pairs. Gives back how many bytes it stands for.
 std::size_t expandItemsPlain(const unsigned char* bytes, std::size_t length,

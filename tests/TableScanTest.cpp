@@ -161,8 +161,8 @@ TEST_P(EachKernel, GathersAndExpandsAsThePlainOnes) {
       std::unique_ptr<unsigned char[]> pairs(new unsigned char[2 * length]);
       for (std::size_t k = 0; k < 2 * length; ++k)
         pairs[k] = static_cast<unsigned char>(byte(random) & 0x7F);
-      std::unique_ptr<unsigned char[]> expected(new unsigned char[2 * length + 32]);
-      std::unique_ptr<unsigned char[]> actual(new unsigned char[2 * length + 32]);
+      std::unique_ptr<unsigned char[]> expected(new unsigned char[2 * length + kExpandSlack]);
+      std::unique_ptr<unsigned char[]> actual(new unsigned char[2 * length + kExpandSlack]);
       const std::size_t expectedLength =
           expandItemsPlain(bytes.data(), length, pairs.get(), expected.get());
       ASSERT_EQ(expectedLength, length + count);
@@ -188,7 +188,7 @@ TEST(PlainExpander, LiteralsAsThemselvesAndCodesAsTheirPairs) {
     expected += static_cast<char>(pairs.back());
   }
   pairs.resize(2 * bytes.size());
-  std::vector<unsigned char> out(2 * bytes.size() + 32);
+  std::vector<unsigned char> out(2 * bytes.size() + kExpandSlack);
   const std::size_t written =
       expandItemsPlain(bytes.data(), bytes.size(), pairs.data(), out.data());
   EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(written)), expected);

@@ -44,15 +44,18 @@ bool markedForHugePages(std::uintptr_t address) {
   return false;
 }
 
-// Whether this kernel takes the request at all; where it has no transparent
-// huge pages, madvise refuses it and there is nothing to look for.
+// Whether this kernel takes the request at all, and marks a mapping for it;
+// where it has no transparent huge pages, madvise refuses it, and under an
+// emulator of another machine (qemu-user) it is taken but never passed on to
+// the kernel: either way there is nothing to look for.
 bool kernelTakesRequests() {
   void* probe = ::mmap(nullptr, 2 * kHugePageBytes, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (probe == MAP_FAILED) {
     return false;
   }
-  const bool taken = ::madvise(probe, 2 * kHugePageBytes, MADV_HUGEPAGE) == 0;
+  const bool taken = ::madvise(probe, 2 * kHugePageBytes, MADV_HUGEPAGE) == 0 &&
+                     markedForHugePages(reinterpret_cast<std::uintptr_t>(probe));
   ::munmap(probe, 2 * kHugePageBytes);
   return taken;
 }

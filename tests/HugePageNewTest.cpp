@@ -131,7 +131,8 @@ TEST(OperatorNew, CallsTheNewHandlerUntilItGivesUp) {
       std::set_new_handler(nullptr);
     }
   });
-  volatile std::size_t impossible = std::numeric_limits<std::size_t>::max() / 2;
+  // More than half the address space: more than malloc gives on any machine.
+  volatile std::size_t impossible = std::numeric_limits<std::size_t>::max() - kHugePageBytes;
   EXPECT_THROW(::operator delete(::operator new(impossible)), std::bad_alloc);
   std::set_new_handler(before);
   EXPECT_EQ(calls, 3);

@@ -2,9 +2,9 @@
 // the table's columns from the oldest entry on, as PairTable::findCode and
 // PairTable::findPair do one at a time.
 //
-// A kernel compares whole vectors of slots at once, so it reads every one of
-// the kCodeCount slots, used or not, and relies on the zeros that reset()
-// leaves past the last entry. All kernels give the same answers; they differ
+// A kernel compares whole vectors of slots, or of lookups, at once, so it may
+// read any of the kCodeCount slots, used or not, and relies on the zeros that
+// reset() leaves past the last entry. All kernels give the same answers; they differ
 // only in the instructions they use. The plain one, scalarTableScan(), is in
 // every build; the others are built where the compiler can emit them and are
 // used only where the processor runs them, chosen once at run time.
@@ -61,8 +61,8 @@ inline constexpr std::size_t kExpandSlack = 32;
 
 // Writes what the `length` bytes at `bytes` stand for: each literal itself and
 // each code its pair, the k-th code's pair being pairs[2k] and pairs[2k + 1].
-// Requires room for 2 * length + kExpandSlack bytes at `out`, all of which may be
-// written, and 2 * length readable bytes at `pairs`, the first of them the
+// Requires room for 2 * length + kExpandSlack bytes at `out`, all of which may
+// be written, and 2 * length readable bytes at `pairs`, the first of them the
 // pairs. Gives back how many bytes it stands for.
 std::size_t expandItemsPlain(const unsigned char* bytes, std::size_t length,
                              const unsigned char* pairs, unsigned char* out);
@@ -99,7 +99,8 @@ struct TableScan {
 const TableScan& scalarTableScan();
 
 #if PAIRCODE_HAVE_X86_SCANS
-// Sixteen and thirty-two slots per compare. Require a processor with SSE2 and
+// SSE2: sixteen slots per compare. AVX2: thirty-two lookups at once against
+// each slot, and the writers by shuffles. Require a processor with SSE2 and
 // AVX2 respectively.
 extern const TableScan kSse2TableScan;
 extern const TableScan kAvx2TableScan;

@@ -262,22 +262,17 @@ TEST(Faults, ClosedInputIsAReadError) {
 }
 
 TEST(Faults, FullOutputIsAWriteError) {
-  Launch launch;
-  launch.input = "abab\n";
-  launch.outputPath = "/dev/full";
-  const Outcome outcome = run(launch);
-  EXPECT_EQ(outcome.exitStatus, 1);
-  expectErrorLine(outcome.errors, "write error", "No space left on device");
-}
-
-TEST(Faults, FullOutputIsAWriteErrorEvenForARefusedPhrase) {
-  // The prompt already could not be written: that is the error to report.
-  Launch launch;
-  launch.input = "caf\xC3\xA9\n";
-  launch.outputPath = "/dev/full";
-  const Outcome outcome = run(launch);
-  EXPECT_EQ(outcome.exitStatus, 1);
-  expectErrorLine(outcome.errors, "write error", "No space left on device");
+  // A phrase that codes, and one that is refused: either way the prompt
+  // already could not be written, and that is the error to report.
+  for (const char* input : {"abab\n", "caf\xC3\xA9\n"}) {
+    SCOPED_TRACE(input);
+    Launch launch;
+    launch.input = input;
+    launch.outputPath = "/dev/full";
+    const Outcome outcome = run(launch);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    expectErrorLine(outcome.errors, "write error", "No space left on device");
+  }
 }
 
 TEST(Faults, WriteErrorOnEitherResultLine) {

@@ -85,8 +85,8 @@ PAIRCODE_SSE2 void indexesOfCodesSse2(const TableColumns& table, const unsigned 
 }
 
 // ---------------------------------------------------------------------------
-// AVX2: a whole table is eight registers of first and second characters, and
-// four of codes.
+// AVX2: the pair lookups take 32 pairs at a time against each slot's pair;
+// the code lookups keep the whole code column in four registers.
 
 constexpr int kAvx2Lanes = 32;
 constexpr int kAvx2Steps = kCodeCount / kAvx2Lanes;

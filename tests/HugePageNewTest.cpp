@@ -105,9 +105,18 @@ TEST_P(LargeBlock, IsMarkedOnItsAlignedInteriorOnly) {
   std::memset(block.data(), 'x', size);  // all of it is the program's to write
 }
 
+// Named by size in whole MiB, and by what is left over, so that a name says
+// whether the block ends on a huge page's boundary.
+std::string sizeName(const ::testing::TestParamInfo<std::size_t>& test) {
+  const std::size_t mib = test.param >> 20;
+  const std::size_t over = test.param & ((std::size_t{1} << 20) - 1);
+  return std::to_string(mib) + "MiB" + (over == 0 ? "" : "And" + std::to_string(over) + "Bytes");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, LargeBlock,
                          ::testing::Values(kLargeBlockBytes, 3 * kHugePageBytes + 12345,
-                                           std::size_t{64} << 20));
+                                           std::size_t{64} << 20),
+                         sizeName);
 
 TEST(SmallerBlock, IsNotMarked) {
   if (!kernelTakesRequests()) {

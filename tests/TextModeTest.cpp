@@ -15,9 +15,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "Hex.h"
@@ -37,6 +39,13 @@ struct Reader {
 
 const Reader kPlainReader = {"Plain", console::readLine};
 const Reader kFastReader = {"Fast", console::readLineFast};
+
+// GoogleTest prints a parameter into the listing that CTest reads the tests
+// from; without these it dumps the object's bytes, pointers and all, which
+// change from run to run.
+void PrintTo(const Reader& reader, std::ostream* os) {
+  *os << reader.name;
+}
 
 // What a reader did with one input.
 struct Outcome {
@@ -118,12 +127,13 @@ class TempFile {
 // The reader on a stream over its own descriptor for the open file of `fd`,
 // which shares the file offset, so that what is left unread can be read from
 // `fd` once the stream is done with.
-Outcome readFile(const Reader& reader, int fd) {
+Outcome readFile(const Reader& reader, int fd, const std::string& before) {
   std::FILE* in = ::fdopen(::dup(fd), "r");
   if (in == nullptr) {
     throw std::runtime_error("fdopen failed");
   }
   Outcome outcome;
+  outcome.line = before;
   outcome.succeeded = reader.read(in, outcome.line);
   std::fflush(in);
   std::fclose(in);
@@ -132,7 +142,7 @@ Outcome readFile(const Reader& reader, int fd) {
 }
 
 // The reader on a pipe that a thread writes `input` into and then closes.
-Outcome readPipe(const Reader& reader, const std::string& input) {
+Outcome readPipe(const Reader& reader, const std::string& input, const std::string& before) {
   int ends[2];
   if (::pipe(ends) != 0) {
     throw std::runtime_error("pipe failed");
@@ -143,6 +153,7 @@ Outcome readPipe(const Reader& reader, const std::string& input) {
   });
   std::FILE* in = ::fdopen(ends[0], "r");
   Outcome outcome;
+  outcome.line = before;
   outcome.succeeded = reader.read(in, outcome.line);
   readAll(ends[0]);  // lets the writer finish
   writer.join();
@@ -152,18 +163,37 @@ Outcome readPipe(const Reader& reader, const std::string& input) {
 
 enum class Source { kFile, kFileFromOffset, kPipe };
 
+const char* nameOf(Source source) {
+  switch (source) {
+    case Source::kFile:
+      return "File";
+    case Source::kFileFromOffset:
+      return "FileFromOffset";
+    case Source::kPipe:
+      return "Pipe";
+  }
+  return "";
+}
+
+void PrintTo(Source source, std::ostream* os) {
+  *os << nameOf(source);
+}
+
 // A file read from an offset on starts with these bytes, which no reader may
 // see.
 const std::string kSkipped = "skipped\nbytes\r\n";
 
-Outcome readFrom(const Reader& reader, Source source, const std::string& input) {
+// The reader on `input` from `source`, into a line that holds `before`.
+Outcome readFrom(const Reader& reader, Source source, const std::string& input,
+                 const std::string& before = "") {
   switch (source) {
     case Source::kFile:
-      return readFile(reader, TempFile(input).fd());
+      return readFile(reader, TempFile(input).fd(), before);
     case Source::kFileFromOffset:
-      return readFile(reader, TempFile(kSkipped + input, static_cast<off_t>(kSkipped.size())).fd());
+      return readFile(reader, TempFile(kSkipped + input, static_cast<off_t>(kSkipped.size())).fd(),
+                      before);
     case Source::kPipe:
-      return readPipe(reader, input);
+      return readPipe(reader, input, before);
   }
   return {};
 }
@@ -257,8 +287,7 @@ TEST_P(ReadLine, FastReaderReadsWhatThePlainOneReads) {
 }
 
 std::string caseName(const ::testing::TestParamInfo<ReadLine::ParamType>& test) {
-  const char* const sources[] = {"File", "FileFromOffset", "Pipe"};
-  return std::get<0>(test.param).name + sources[static_cast<int>(std::get<1>(test.param))];
+  return std::get<0>(test.param).name + nameOf(std::get<1>(test.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,6 +323,30 @@ TEST_P(EachReader, ClosedDescriptorIsAReadError) {
   errno = 0;
   EXPECT_FALSE(GetParam().read(in, line));
   EXPECT_EQ(errno, EBADF);
+  std::fclose(in);
+}
+
+// The line read replaces what the string held: a string used before keeps
+// none of its old bytes, from a file as from a pipe.
+TEST_P(EachReader, ReplacesWhatTheLineHeld) {
+  for (const Source source : {Source::kFile, Source::kPipe}) {
+    SCOPED_TRACE(nameOf(source));
+    const Outcome outcome = readFrom(GetParam(), source, "new\nmore\n", "old");
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_EQ(outcome.line, "new");
+  }
+}
+
+// A stream with no descriptor under it (one of fmemopen's) is read through
+// stdio: having no descriptor is not a read error.
+TEST_P(EachReader, StreamWithoutDescriptorIsRead) {
+  char text[] = "ab\r\ncd\n";
+  std::FILE* in = ::fmemopen(text, sizeof text - 1, "r");
+  ASSERT_NE(in, nullptr);
+  ASSERT_LT(::fileno(in), 0) << "this stream has a descriptor after all";
+  std::string line = "old";
+  EXPECT_TRUE(GetParam().read(in, line));
+  EXPECT_EQ(line, "ab");
   std::fclose(in);
 }
 

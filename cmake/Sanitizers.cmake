@@ -7,21 +7,29 @@
 option(PAIRCODE_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer"
        OFF)
 
-# The sanitizers, compile and link flags alike. Frame pointers keep the reports'
-# stack traces whole in optimised builds.
-set(PAIRCODE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
-                             -fno-omit-frame-pointer)
-
-# paircode_sanitize(target): builds one target with the sanitizers.
+# paircode_sanitize(target [FUZZER | FUZZED]): builds one target with the
+# sanitizers, compile and link flags alike. FUZZER makes it a libFuzzer
+# program (clang): libFuzzer's main, and the coverage that guides it. FUZZED
+# gives code that a fuzzer links in that coverage alone, so that libFuzzer is
+# guided by the code under test and not only by the fuzz target. Frame
+# pointers keep the reports' stack traces whole in optimised builds.
 function(paircode_sanitize target)
-  target_compile_options(${target} PRIVATE ${PAIRCODE_SANITIZER_FLAGS})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "FUZZER;FUZZED" "" "")
+  set(sanitizers address,undefined)
+  if(arg_FUZZER)
+    set(sanitizers fuzzer,${sanitizers})
+  elseif(arg_FUZZED)
+    set(sanitizers fuzzer-no-link,${sanitizers})
+  endif()
+  set(flags -fsanitize=${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(${target} PRIVATE ${flags})
   # g++ warns of "maybe uninitialized" values inside the standard library (for
   # <regex>, say) once the sanitizers change its code; GCC's manual names these
   # as false positives of sanitizer builds. Kept off there so -Werror holds.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
   endif()
-  target_link_options(${target} PRIVATE ${PAIRCODE_SANITIZER_FLAGS})
+  target_link_options(${target} PRIVATE ${flags})
 endfunction()
 
 # The compiled targets defined in `dir` and the folders below it.

@@ -36,3 +36,37 @@ function(paircode_program name)
     target_link_options(${name} PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
   endif()
 endfunction()
+
+# paircode_test_program(name SOURCES src... [LIBRARIES libs...]
+#                       [GTEST | GTEST_MAIN] [FUZZER]): a program that checks
+# or measures the project (a test, a benchmark, a fuzz target or a tool of
+# theirs), which finds the project's headers from the top of the tree as the
+# libraries do, and is linked to `libs` and nothing else unless asked. GTEST links
+# GoogleTest for a program with a main of its own, GTEST_MAIN with
+# GoogleTest's main; FUZZER builds a libFuzzer program (clang), its coverage
+# and sanitizers from cmake/Sanitizers.cmake. The caller registers the tests
+# it runs, with the arguments they need. A program that must be built as
+# paircode itself is (the dialogue on the console, the huge page operator new,
+# the Windows runtime linked in) is a paircode_program instead.
+function(paircode_test_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "GTEST;GTEST_MAIN;FUZZER" "" "SOURCES;LIBRARIES")
+  if(arg_UNPARSED_ARGUMENTS OR NOT arg_SOURCES)
+    message(FATAL_ERROR "paircode_test_program(${name}): sources go after SOURCES "
+                        "(left over: ${arg_UNPARSED_ARGUMENTS})")
+  endif()
+  if(arg_GTEST AND arg_GTEST_MAIN)
+    message(FATAL_ERROR "paircode_test_program(${name}): GTEST or GTEST_MAIN, not both")
+  endif()
+  add_executable(${name} ${arg_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
+  if(arg_GTEST)
+    target_link_libraries(${name} PRIVATE GTest::gtest)
+  elseif(arg_GTEST_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  if(arg_FUZZER)
+    paircode_sanitize(${name} FUZZER)
+  endif()
+  paircode_warnings(${name})
+endfunction()

@@ -38,10 +38,13 @@ if(NOT count EQUAL 1 OR NOT held STREQUAL expected)
 endif()
 set(folder "${SCRATCH}/${top}")
 
+# Read as hex, one byte per field (CMake's text reading drops carriage
+# returns): no CR or LF may be left once each CR LF is taken out.
 foreach(text README.txt LICENSE.txt)
-  file(READ "${folder}/${text}" content)
-  string(REPLACE "\r\n" "" bare "${content}")
-  if(NOT content MATCHES "\r\n" OR bare MATCHES "[\r\n]")
+  file(READ "${folder}/${text}" content HEX)
+  string(REGEX REPLACE "(..)" " \\1" bytes "${content}")
+  string(REPLACE " 0d 0a" "" bare "${bytes} ")
+  if(NOT bytes MATCHES " 0d 0a" OR bare MATCHES " 0[ad] ")
     message(FATAL_ERROR "${text} in ${ZIP} has line ends other than CR LF")
   endif()
 endforeach()

@@ -1,8 +1,9 @@
 # Installs the build BUILD (configuration CONFIG, if any) into PREFIX with
-# `cmake --install`, checks that PROGRAM (a path below PREFIX) is all that was
-# installed, and runs it once on a phrase, through EMULATOR if it is not empty.
-# Run as: cmake -DBUILD=... -DCONFIG=... -DPREFIX=... -DPROGRAM=... -DEMULATOR=...
-#         -P CheckInstall.cmake
+# `cmake --install`, checks that PROGRAM and the files ALSO (paths below
+# PREFIX) are all that was installed, and runs the program once on a phrase,
+# through EMULATOR if it is not empty.
+# Run as: cmake -DBUILD=... -DCONFIG=... -DPREFIX=... -DPROGRAM=... -DALSO=...
+#         -DEMULATOR=... -P CheckInstall.cmake
 cmake_minimum_required(VERSION 3.20)
 file(REMOVE_RECURSE "${PREFIX}")
 set(config_args "")
@@ -15,11 +16,14 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed:\n${log}")
 endif()
 
-# Only the program: no library or header of the build (GoogleTest's, when it is
-# built from sources) may come along.
+# Only those files: no library or header of the build (GoogleTest's, when it
+# is built from sources) may come along.
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
-if(NOT installed STREQUAL PROGRAM)
-  message(FATAL_ERROR "installed ${installed}, expected ${PROGRAM} alone:\n${log}")
+set(expected ${PROGRAM} ${ALSO})
+list(SORT installed)
+list(SORT expected)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "installed ${installed}, expected ${expected}:\n${log}")
 endif()
 
 set(input "${PREFIX}.input")
@@ -30,4 +34,4 @@ if(NOT status EQUAL 0 OR NOT output MATCHES "\nUncompressed Phrase : abab\n$" OR
   message(FATAL_ERROR "${PREFIX}/${PROGRAM} ran with status ${status}, output:\n${output}\n"
                       "errors:\n${errors}")
 endif()
-message(STATUS "installed and ran ${PREFIX}/${PROGRAM}")
+message(STATUS "installed ${expected} and ran ${PREFIX}/${PROGRAM}")

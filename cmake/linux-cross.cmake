@@ -1,5 +1,5 @@
 # The part that the Linux cross toolchains (aarch64-linux-gnu.cmake,
-# s390x-linux-gnu.cmake) share: Debian's cross compiler for the triplet
+# s390x-linux-gnu.cmake, i686-linux-gnu.cmake) share: Debian's cross compiler for the triplet
 # `paircode_cross_triplet`, its target tree /usr/<triplet>, and qemu-user's
 # `paircode_cross_qemu` (with `paircode_cross_qemu_options`, if set) as the
 # emulator that runs the built programs, tests included, on this machine.

@@ -18,14 +18,18 @@
 // in TableScan.cpp, with a feature) may touch a vector register.
 //
 // A new kernel touches:
-//   - coder/TableScan<Name>.cpp: its functions and its `const TableScan`,
-//     within its instruction set's macro below (a new macro for a new family);
+//   - its family's source (coder/TableScanX86.cpp, coder/TableScanNeon.cpp,
+//     or a new coder/TableScan<Family>.cpp): its functions and its
+//     `const TableScan`, within the family's macro below (a new family: a new
+//     macro, with its reason);
 //   - this header: its extern declaration, and a CpuFeatures field if it
 //     needs a feature that none has;
 //   - coder/TableScan.cpp: its row in kTableScans, widest first, and the test
 //     for a new feature in cpuFeatures();
 //   - CMakeLists.txt: a new source file in the coder library;
-//   - tests/KernelReportTest.cpp: which /proc/cpuinfo flag shows the feature;
+//   - tests/TableScanTest.cpp: the kernels each set of features runs
+//     (KernelChoice), and tests/KernelReportTest.cpp: which /proc/cpuinfo
+//     flag shows a new feature;
 //   - README.md: the table of which kernel each machine gets.
 // Its tests then run by themselves: every kernel-parameterised test runs on
 // each of runnableTableScans().

@@ -10,12 +10,13 @@
 // are built where the compiler can emit them and are used only where the
 // processor runs them, chosen once at run time.
 //
-// Naming: every function of a kernel ends in its kernel's name, capitalised
-// (codesOfPairsSse2, writeItemsAvx2, expandItemsScalar), and the kernel itself
-// is k<Name>TableScan; a helper that does not is always inlined into them.
+// Naming: every function of a kernel that needs a processor feature ends in
+// its kernel's name, capitalised (codesOfPairsSse2, writeItemsAvx2), and a
+// helper of one that does not is always inlined into them; the scalar
+// kernel's entries end in Scalar alike. Each kernel is k<Name>TableScan.
 // tests/CheckVectorCode.cmake relies on it: in the 32-bit x86 program only the
-// functions of a kernel that needs a processor feature (a row of kTableScans,
-// in TableScan.cpp, with a feature) may touch a vector register.
+// functions of a kernel that needs a feature (a row of kTableScans, in
+// TableScan.cpp, with a feature) may touch a vector register.
 //
 // A new kernel touches:
 //   - its family's source (coder/TableScanX86.cpp, coder/TableScanNeon.cpp,
@@ -128,9 +129,9 @@ struct TableScan {
 const TableScan& scalarTableScan();
 
 #if PAIRCODE_HAVE_X86_SCANS
-// SSE2: sixteen slots per compare. AVX2: thirty-two lookups at once against
-// each slot, and the writers by shuffles. Require a processor with SSE2 and
-// AVX2 respectively.
+// SSE2: sixteen slots per compare; needs a processor with SSE2. AVX2:
+// thirty-two lookups at once against each slot, and the writers by shuffles;
+// needs a processor with AVX2.
 extern const TableScan kSse2TableScan;
 extern const TableScan kAvx2TableScan;
 #endif

@@ -54,8 +54,11 @@ const std::vector<Coder>& fastCoders() {
 }
 
 std::vector<Coder> allCoders() {
-  std::vector<Coder> coders = {kReferenceCoder};
-  coders.insert(coders.end(), fastCoders().begin(), fastCoders().end());
+  std::vector<Coder> coders;
+  coders.reserve(1 + fastCoders().size());
+  coders.push_back(kReferenceCoder);
+  for (const Coder& coder : fastCoders())
+    coders.push_back(coder);
   return coders;
 }
 

@@ -29,6 +29,7 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return words;
 }
 
+#if defined(__i386__) || defined(__x86_64__)
 // The flags of the first processor in /proc/cpuinfo, or nothing if there is
 // no such file.
 std::set<std::string> cpuinfoFlags(bool& found) {
@@ -43,6 +44,7 @@ std::set<std::string> cpuinfoFlags(bool& found) {
   }
   return {};
 }
+#endif
 
 struct Expectation {
   std::vector<std::string> kernels;  // the chosen one first

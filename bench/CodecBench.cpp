@@ -10,6 +10,7 @@
 #include "BenchFlags.h"
 #include "Phrases.h"
 #include "coder/PairCodec.h"
+#include "coder/PairCodecWith.h"
 #include "coder/PairTable.h"
 #include "coder/ReferenceCoder.h"
 #include "coder/TableScan.h"
@@ -19,16 +20,7 @@
 namespace paircode::bench {
 namespace {
 
-struct Coder {
-  const char* name;
-  std::string (*compress)(std::string_view);
-  std::string (*uncompress)(std::string_view);
-};
-
-const Coder kCoders[] = {
-    {"Fast", paircode::compressPhrase, paircode::uncompressPhrase},
-    {"Reference", paircode::reference::compressPhrase, paircode::reference::uncompressPhrase},
-};
+const Coder kCoders[] = {kFastCoder, reference::kReferenceCoder};
 
 const std::string& phraseFor(bool english) {
   static const std::string kEnglish = englishPhrase(flags().textFolder, flags().phraseBytes);
@@ -80,14 +72,13 @@ void scanPairs(benchmark::State& state, const TableScan* scan) {
       table.add(first, second);
     }
   }
-  constexpr std::size_t kBatch = 512;
   const auto* pairs = reinterpret_cast<const unsigned char*>(phrase.data());
   const std::size_t pairCount = phrase.size() / 2;
-  std::vector<unsigned char> codes(kBatch);
+  std::vector<unsigned char> codes(detail::kLookupBatch);
   for (auto _ : state) {
-    for (std::size_t at = 0; at < pairCount; at += kBatch) {
-      scan->codesOfPairs(table.columns(), pairs + 2 * at, std::min(kBatch, pairCount - at),
-                         codes.data());
+    for (std::size_t at = 0; at < pairCount; at += detail::kLookupBatch) {
+      scan->codesOfPairs(table.columns(), pairs + 2 * at,
+                         std::min(detail::kLookupBatch, pairCount - at), codes.data());
       benchmark::DoNotOptimize(codes.data());
     }
   }

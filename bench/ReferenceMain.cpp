@@ -4,6 +4,5 @@
 #include "console/Dialogue.h"
 
 int main() {
-  return paircode::console::runDialogue(
-      {paircode::reference::compressPhrase, paircode::reference::uncompressPhrase});
+  return paircode::console::runDialogue(paircode::reference::kReferenceCoder);
 }

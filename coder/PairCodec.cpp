@@ -8,34 +8,17 @@
 #include <cstdlib>
 #include <optional>
 
+#include "coder/PairCodecWith.h"
 #include "coder/PairTable.h"
 #include "coder/TableScan.h"
 
 namespace paircode {
 namespace {
 
-// Pairs (encoder) or bytes (decoder) looked up in one kernel call: enough
-// that the call, and the AVX2 kernel's broadcasting of every slot, cost little
-// per lookup; few enough that a batch's bytes and answers stay in the
-// first-level cache.
-constexpr std::size_t kBatch = kLookupBatch;
-
-bool isCode(unsigned char byte) {
-  return (byte & kCodeBit) != 0;
-}
+using detail::kLookupBatch;
 
 const unsigned char* bytesOf(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
-}
-
-std::string describeUncodable(std::size_t position, unsigned char value) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string text = "cannot code byte 0x";
-  text += kHex[value >> 4];
-  text += kHex[value & 0x0F];
-  text += " at position " + std::to_string(position);
-  text += ": only 7-bit characters (0x00 to 0x7f) can be coded";
-  return text;
 }
 
 // Refuses a stretch of the phrase that holds a byte the format cannot carry,
@@ -96,10 +79,10 @@ class Room {
 };
 
 // Encoding: appends the items of `count` pairs (2 * count bytes at `pairs`),
-// at most kBatch, and enters the new ones in the table.
+// at most kLookupBatch, and enters the new ones in the table.
 void putPairs(std::string& out, PairTable& table, const TableScan& scan, const unsigned char* pairs,
               std::size_t count) {
-  unsigned char codes[kBatch];
+  unsigned char codes[kLookupBatch];
   scan.codesOfPairs(table.columns(), pairs, count, codes);
 
   Room room(out, 2 * count);
@@ -133,29 +116,39 @@ void putPairs(std::string& out, PairTable& table, const TableScan& scan, const u
 }
 
 // Decoding: sets indexes[k] to the index of the entry for the k-th code among
-// `length` bytes from `bytes` on, at most kBatch (kCodeCount where none), and
-// gives back how many codes there are.
+// `length` bytes from `bytes` on, at most kLookupBatch (kCodeCount where none),
+// and gives back how many codes there are.
 std::size_t lookUpCodes(const PairTable& table, const TableScan& scan, const unsigned char* bytes,
                         std::size_t length, unsigned char* indexes) {
-  unsigned char codes[kBatch + 8];
+  unsigned char codes[kLookupBatch + kGatherSlack];
   const std::size_t codeCount = scan.gatherCodes(bytes, length, codes);
   scan.indexesOfCodes(table.columns(), codes, codeCount, indexes);
   return codeCount;
 }
 
+// A decoding under way: what it has written, its table, and the pair that a
+// literal has opened and no byte has closed yet, if one is open.
+struct Decoding {
+  std::string& out;
+  PairTable& table;
+  const TableScan& scan;
+  std::optional<unsigned char> openFirst;  // the open pair's character
+};
+
 // Decoding, while the table still grows: the rules byte by byte, with the
-// codes of up to kBatch bytes from `bytes` on looked up in one call. Gives
-// back how many bytes it decoded: `length`, or fewer if the table filled up.
-std::size_t putWhileTableGrows(std::string& out, PairTable& table, const TableScan& scan,
-                               bool& pairOpen, unsigned char& openFirst, const unsigned char* bytes,
-                               std::size_t length) {
-  unsigned char indexes[kBatch];
-  lookUpCodes(table, scan, bytes, length, indexes);
+// codes of up to kLookupBatch bytes from `bytes` on looked up in one call.
+// Gives back how many bytes it decoded: `length`, or fewer if the table
+// filled up.
+std::size_t putWhileTableGrows(Decoding& decoding, const unsigned char* bytes, std::size_t length) {
+  PairTable& table = decoding.table;
+  unsigned char indexes[kLookupBatch];
+  lookUpCodes(table, decoding.scan, bytes, length, indexes);
   const TableColumns columns = table.columns();
   const int sizeBefore = table.size();
 
-  Room room(out, 2 * length);
+  Room room(decoding.out, 2 * length);
   unsigned char* write = room.begin();
+  std::optional<unsigned char> openFirst = decoding.openFirst;
   std::size_t nextCode = 0;
   std::size_t i = 0;
   for (; i < length && !table.full(); ++i) {
@@ -172,50 +165,53 @@ std::size_t putWhileTableGrows(std::string& out, PairTable& table, const TableSc
       if (pair) {
         *write++ = pair->first;
         *write++ = pair->second;
-        pairOpen = false;
+        openFirst.reset();
       }
       continue;
     }
     *write++ = byte;
-    if (!pairOpen) {
+    if (!openFirst) {
       openFirst = byte;
-      pairOpen = true;
     } else {
-      table.add(openFirst, byte);
-      pairOpen = false;
+      table.add(*openFirst, byte);
+      openFirst.reset();
     }
   }
   room.finish(write);
+  decoding.openFirst = openFirst;
   return i;
 }
 
 // Decoding once the table is full: it no longer changes, so literals no longer
 // pair up; each is itself, and each code is its pair (a full table has every
-// code). Decodes `length` bytes from `bytes` on, at most kBatch: the codes
-// are gathered, looked up all at once, and then put with the literals.
-void putWithFullTable(std::string& out, const PairTable& table, const TableScan& scan,
-                      const unsigned char* bytes, std::size_t length) {
-  unsigned char indexes[kBatch];
-  const std::size_t codeCount = lookUpCodes(table, scan, bytes, length, indexes);
-  const TableColumns columns = table.columns();
-  unsigned char pairs[2 * kBatch];
+// code). Decodes `length` bytes from `bytes` on, at most kLookupBatch: the
+// codes are gathered, looked up all at once, and then put with the literals.
+void putWithFullTable(Decoding& decoding, const unsigned char* bytes, std::size_t length) {
+  unsigned char indexes[kLookupBatch];
+  const std::size_t codeCount = lookUpCodes(decoding.table, decoding.scan, bytes, length, indexes);
+  const TableColumns columns = decoding.table.columns();
+  unsigned char pairs[2 * kLookupBatch];
   for (std::size_t k = 0; k < codeCount; ++k) {
     pairs[2 * k] = columns.first[indexes[k]];
     pairs[2 * k + 1] = columns.second[indexes[k]];
   }
-  Room room(out, 2 * length + kExpandSlack);
-  room.finish(room.begin() + scan.expandItems(bytes, length, pairs, room.begin()));
+  Room room(decoding.out, 2 * length + kExpandSlack);
+  room.finish(room.begin() + decoding.scan.expandItems(bytes, length, pairs, room.begin()));
 }
 
 }  // namespace
 
-UncodableByte::UncodableByte(std::size_t position, unsigned char value)
-    : std::invalid_argument(describeUncodable(position, value)),
-      position_(position),
-      value_(value) {}
-
 std::string compressPhrase(std::string_view phrase) {
-  const TableScan& scan = chosenTableScan();
+  return detail::compressPhraseWith(chosenTableScan(), phrase);
+}
+
+std::string uncompressPhrase(std::string_view compressed) {
+  return detail::uncompressPhraseWith(chosenTableScan(), compressed);
+}
+
+namespace detail {
+
+std::string compressPhraseWith(const TableScan& scan, std::string_view phrase) {
   PairTable table;
   table.reset();
   std::string out;
@@ -225,8 +221,8 @@ std::string compressPhrase(std::string_view phrase) {
   // The pairs at offsets 0, 2, 4, ... that lie wholly in the phrase.
   const unsigned char* bytes = bytesOf(phrase);
   const std::size_t wholePairs = phrase.size() / 2;
-  for (std::size_t pair = 0; pair < wholePairs; pair += kBatch) {
-    const std::size_t count = std::min(kBatch, wholePairs - pair);
+  for (std::size_t pair = 0; pair < wholePairs; pair += kLookupBatch) {
+    const std::size_t count = std::min(kLookupBatch, wholePairs - pair);
     requireCodable(bytes + 2 * pair, 2 * count, 2 * pair);
     putPairs(out, table, scan, bytes + 2 * pair, count);
   }
@@ -241,31 +237,29 @@ std::string compressPhrase(std::string_view phrase) {
   return out;
 }
 
-std::string uncompressPhrase(std::string_view compressed) {
-  const TableScan& scan = chosenTableScan();
-  PairTable table;
-  table.reset();
+std::string uncompressPhraseWith(const TableScan& scan, std::string_view compressed) {
   std::string out;
   // Never more than two bytes for one, and room for what the last batch may
   // write past its items.
   out.reserve(2 * compressed.size() + kExpandSlack);
+  PairTable table;
+  table.reset();
+  Decoding decoding{out, table, scan, std::nullopt};
 
   const unsigned char* bytes = bytesOf(compressed);
-  bool pairOpen = false;
-  unsigned char openFirst = 0;
   std::size_t at = 0;
   while (at < compressed.size() && !table.full()) {
-    at += putWhileTableGrows(out, table, scan, pairOpen, openFirst, bytes + at,
-                             std::min(kBatch, compressed.size() - at));
+    at += putWhileTableGrows(decoding, bytes + at, std::min(kLookupBatch, compressed.size() - at));
   }
   // A pair still open once the table is full no longer matters, nor at the
   // end: its character is already in the output.
   while (at < compressed.size()) {
-    const std::size_t length = std::min(kBatch, compressed.size() - at);
-    putWithFullTable(out, table, scan, bytes + at, length);
+    const std::size_t length = std::min(kLookupBatch, compressed.size() - at);
+    putWithFullTable(decoding, bytes + at, length);
     at += length;
   }
   return out;
 }
 
+}  // namespace detail
 }  // namespace paircode

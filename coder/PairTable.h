@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "coder/Format.h"
+
 namespace paircode {
 
 // Two 8-bit characters in order: the pair (a, b) is not the pair (b, a).
@@ -30,8 +32,8 @@ inline bool operator!=(Pair a, Pair b) {
 }
 
 // The table's three columns as the scan kernels (coder/TableScan.h) read them.
-// Each column starts on a 32-byte boundary and has kCodeCount + 1 slots that
-// may be read: the entries, then zeros up to and with slot kCodeCount.
+// Each column starts on a 32-byte boundary, and its first kCodeCount slots may
+// be read: the entries, then zeros.
 struct TableColumns {
   const unsigned char* first;
   const unsigned char* second;
@@ -43,11 +45,10 @@ class PairTable {
   // Room in each column. Only the first kCodeCount entries are ever used, since
   // that is how many codes a byte with its top bit set can tell apart.
   static constexpr int kCapacity = 1000;
-  // The first code: the smallest byte with its top bit set, so that the top bit
-  // alone tells a code from a literal character.
-  static constexpr int kFirstCode = 0x80;
-  // Codes 0x80 to 0xFF: one for each byte value with the top bit set.
-  static constexpr int kCodeCount = 0x100 - kFirstCode;
+  // The first code and how many there are, 0x80 to 0xFF: the format's
+  // (coder/Format.h).
+  static constexpr int kFirstCode = paircode::kFirstCode;
+  static constexpr int kCodeCount = paircode::kCodeCount;
 
   // Empties the table: every slot of every column zeroed, no entries, the next
   // code kFirstCode. Must be called before the first find or add.
@@ -84,8 +85,7 @@ class PairTable {
   std::int32_t nextCode_;
 };
 
-// The slot past the last code is part of every column (see TableColumns).
-static_assert(PairTable::kCodeCount < PairTable::kCapacity,
-              "every code and one more slot must fit in the columns");
+// Every code's slot is part of every column (see TableColumns).
+static_assert(PairTable::kCodeCount <= PairTable::kCapacity, "every code must fit in the columns");
 
 }  // namespace paircode

@@ -1,43 +1,42 @@
+// Each step stands under the rule of coder/Format.h that it carries out,
+// quoted.
 #include "coder/ReferenceCoder.h"
 
 #include "coder/PairTable.h"
 
 namespace paircode::reference {
-namespace {
-
-bool isCode(unsigned char byte) {
-  return (byte & kCodeBit) != 0;
-}
-
-}  // namespace
 
 std::string compressPhrase(std::string_view phrase) {
-  // 1. If the phrase's length is odd, append one space.
+  // E1. "A phrase of odd length is padded with one space (0x20); a phrase of
+  //     even length, the empty one included, is coded as it is."
   std::string padded(phrase);
   if (padded.size() % 2 != 0) {
     padded += kPadCharacter;
   }
 
-  // 2. Reset a table and start with an empty output.
   PairTable table;
   table.reset();
   std::string out;
 
-  // 3. For i = 0, 2, 4, ... take the pair (phrase[i], phrase[i + 1]).
+  // E2. "The padded phrase is cut into pairs at offsets 0, 2, 4, ...; pairs
+  //     never overlap."
   for (std::size_t i = 0; i < padded.size(); i += 2) {
     const auto first = static_cast<unsigned char>(padded[i]);
     const auto second = static_cast<unsigned char>(padded[i + 1]);
 
-    // If the table finds the pair, append its code byte.
+    // E3. "A pair that has a code is written as that code: one byte, 0x80 to
+    //     0xFF."
     if (const auto code = table.findCode(first, second)) {
       out += static_cast<char>(*code);
       continue;
     }
 
-    // Otherwise the pair is new. Only 7-bit characters can be written as
-    // literals, since the decoder takes any other byte for a code. A pair
-    // that was found holds none (only new pairs enter the table), so the
-    // first byte of 0x80 or above in the phrase is always met here.
+    // P1. "A byte of 0x80 or above in a phrase cannot be written as a
+    //     literal: the decoder would take it for a code (D1). Such a phrase
+    //     is refused whole (UncodableByte, for its first such byte), not
+    //     coded into something that restores differently."
+    // A pair that has a code holds none (only literal pairs get codes), so the
+    // first such byte of the phrase is always met here.
     if (isCode(first)) {
       throw UncodableByte(i + 1, first);
     }
@@ -45,47 +44,52 @@ std::string compressPhrase(std::string_view phrase) {
       throw UncodableByte(i + 2, second);
     }
 
-    // Add it to the table (a full table stays as it is, and the pair then
-    // gets no code), then append its first character and its second.
+    // E4. "Any other pair is written as a literal pair, its first character
+    //     and then its second, each 0x00 to 0x7F; while codes remain, it gets
+    //     the next one, 0x80 for the first literal pair, 0x81 for the second,
+    //     ..."
+    // P2. "The table then stops growing: a pair first seen after that is
+    //     written as a literal pair wherever it occurs, ..." add() leaves a
+    //     full table as it is.
     table.add(first, second);
     out += static_cast<char>(first);
     out += static_cast<char>(second);
   }
-
-  // 4. Give back the output.
   return out;
 }
 
 std::string uncompressPhrase(std::string_view compressed) {
-  // 1. Reset a table, start with an empty output, and note that no pair is
-  //    open. The open pair's state is kept apart from its character, so that
-  //    a NUL literal opens a pair like any other.
   PairTable table;
   table.reset();
   std::string out;
+  // Whether a pair is open is kept apart from its character, so that a NUL
+  // literal opens a pair like any other.
   bool pairOpen = false;
   unsigned char openFirst = 0;
 
-  // 2. For each byte b of the compressed phrase, in order:
   for (const char c : compressed) {
     const auto b = static_cast<unsigned char>(c);
 
-    // If b has its top bit set, it is a code. If the table finds its pair,
-    // append the pair's first character and then its second, and close the
-    // open pair if there is one. If not, append nothing and leave the open
-    // pair as it is.
+    // D1. "A byte with its top bit set is a code; with it clear, a literal."
     if (isCode(b)) {
-      if (const auto pair = table.findPair(b)) {
-        out += static_cast<char>(pair->first);
-        out += static_cast<char>(pair->second);
-        pairOpen = false;
+      // D2. "A code stands for the pair of the literal pair it was given to.
+      //     A code not given out yet stands for nothing: it is skipped."
+      const auto pair = table.findPair(b);
+      if (!pair) {
+        continue;
       }
+      // D3. "A code that stands for a pair writes that pair and closes the
+      //     open pair, if there is one; the open pair's character stays in
+      //     the output but gets no code."
+      out += static_cast<char>(pair->first);
+      out += static_cast<char>(pair->second);
+      pairOpen = false;
       continue;
     }
 
-    // Otherwise b is a literal: append it. If no pair is open, b opens one.
-    // Otherwise b is the open pair's second character: add the pair to the
-    // table without looking it up first, and close it.
+    // D4. "A literal is written out. If no pair is open, it opens one.
+    //     Otherwise it closes the open pair, which gets the next code while
+    //     codes remain, without being looked up."
     out += static_cast<char>(b);
     if (!pairOpen) {
       openFirst = b;
@@ -96,8 +100,8 @@ std::string uncompressPhrase(std::string_view compressed) {
     }
   }
 
-  // 3. Give back the output. A pair still open is dropped; its character
-  //    stays in the output.
+  // D5. "A pair still open at the end is dropped; its character stays in the
+  //     output." It is already there: nothing is left to do.
   return out;
 }
 

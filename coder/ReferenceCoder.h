@@ -1,14 +1,16 @@
-// The reference coder: the encoding and decoding rules written out step by
+// The reference coder: the format's rules (coder/Format.h) written out step by
 // step, one pair or one byte at a time, on PairTable's own one-entry-at-a-time
 // lookups. It is what the fast coder (coder/PairCodec.h) is tested against and
 // measured against; it gives the same bytes for every input and refuses the
-// same phrases, and is not meant to be fast.
+// same phrases, and is not meant to be fast. It shares the format's constants
+// with the fast coder and none of its code.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "coder/PairCodec.h"
+#include "coder/Coder.h"
+#include "coder/Format.h"
 
 namespace paircode::reference {
 
@@ -17,5 +19,8 @@ std::string compressPhrase(std::string_view phrase);
 
 // As paircode::uncompressPhrase.
 std::string uncompressPhrase(std::string_view compressed);
+
+// The two as a Coder.
+inline constexpr Coder kReferenceCoder = {"Reference", compressPhrase, uncompressPhrase};
 
 }  // namespace paircode::reference

@@ -40,7 +40,7 @@ void indexesOfCodesScalar(const TableColumns& table, const unsigned char* codes,
   }
 }
 
-// Bytes whose code bits expandItemsPlain reads at once.
+// Bytes whose code bits expandItemsScalar reads at once.
 constexpr std::size_t kBlockBytes = 32;
 static_assert(kBlockBytes <= kExpandSlack, "a block copied whole stays within the slack");
 
@@ -75,8 +75,8 @@ const TableScan kScalarTableScan = {"scalar", codesOfPairsScalar, indexesOfCodes
 
 }  // namespace
 
-std::size_t writeItemsPlain(const unsigned char* pairs, const unsigned char* codes,
-                            std::size_t count, unsigned char* out) {
+std::size_t writeItemsScalar(const unsigned char* pairs, const unsigned char* codes,
+                             std::size_t count, unsigned char* out) {
   // Both bytes are stored either way, and the second is overwritten by the
   // next item where only the code counts: no branch on what was found, which
   // for English is close to a coin toss. A code has its top bit set and a
@@ -92,7 +92,8 @@ std::size_t writeItemsPlain(const unsigned char* pairs, const unsigned char* cod
   return static_cast<std::size_t>(write - out);
 }
 
-std::size_t gatherCodesPlain(const unsigned char* bytes, std::size_t length, unsigned char* codes) {
+std::size_t gatherCodesScalar(const unsigned char* bytes, std::size_t length,
+                              unsigned char* codes) {
   // Every byte is stored and only a code is counted, so that the next byte
   // overwrites a literal: no branch on which one it is.
   std::size_t count = 0;
@@ -103,8 +104,8 @@ std::size_t gatherCodesPlain(const unsigned char* bytes, std::size_t length, uns
   return count;
 }
 
-std::size_t expandItemsPlain(const unsigned char* bytes, std::size_t length,
-                             const unsigned char* pairs, unsigned char* out) {
+std::size_t expandItemsScalar(const unsigned char* bytes, std::size_t length,
+                              const unsigned char* pairs, unsigned char* out) {
   // Literals and codes mix in no order that a branch on each byte could
   // follow. Instead a block's code bits are read at once, and the literals
   // between two codes are copied in one go: a whole block's worth is copied,
@@ -158,19 +159,40 @@ CpuFeatures cpuFeatures() {
   return features;
 }
 
-const TableScan& chooseTableScan([[maybe_unused]] const CpuFeatures& features) {
-#if PAIRCODE_HAVE_NEON_SCAN
-  return kNeonTableScan;
-#endif
+const std::vector<TableScanEntry>& tableScans() {
+  // The kernels in the order of preference, each with the feature it needs:
+  // the choice is the first row that the processor runs, and the scalar one,
+  // which needs nothing, ends the table. tests/CheckVectorCode.cmake reads the
+  // rows that need a feature, one per line as written here, to know which
+  // functions may hold vector code.
+  static const std::vector<TableScanEntry> kTableScans = {
 #if PAIRCODE_HAVE_X86_SCANS
-  if (features.avx2) {
-    return kAvx2TableScan;
-  }
-  if (features.sse2) {
-    return kSse2TableScan;
-  }
+    {&kAvx2TableScan, &CpuFeatures::avx2},
+    {&kSse2TableScan, &CpuFeatures::sse2},
 #endif
-  return kScalarTableScan;
+#if PAIRCODE_HAVE_NEON_SCAN
+    {&kNeonTableScan, nullptr},
+#endif
+    {&kScalarTableScan, nullptr},
+  };
+  return kTableScans;
+}
+
+namespace {
+
+bool runs(const TableScanEntry& entry, const CpuFeatures& features) {
+  return entry.needs == nullptr || features.*entry.needs;
+}
+
+}  // namespace
+
+const TableScan& chooseTableScan(const CpuFeatures& features) {
+  for (const TableScanEntry& entry : tableScans()) {
+    if (runs(entry, features)) {
+      return *entry.scan;
+    }
+  }
+  return kScalarTableScan;  // not reached: the scalar kernel runs everywhere
 }
 
 const TableScan& chosenTableScan() {
@@ -178,21 +200,18 @@ const TableScan& chosenTableScan() {
   return chosen;
 }
 
-std::vector<const TableScan*> runnableTableScans() {
-  std::vector<const TableScan*> scans = {&kScalarTableScan};
-#if PAIRCODE_HAVE_X86_SCANS
-  const CpuFeatures features = cpuFeatures();
-  if (features.sse2) {
-    scans.push_back(&kSse2TableScan);
+std::vector<const TableScan*> runnableTableScans(const CpuFeatures& features) {
+  std::vector<const TableScan*> scans;
+  for (const TableScanEntry& entry : tableScans()) {
+    if (runs(entry, features)) {
+      scans.push_back(entry.scan);
+    }
   }
-  if (features.avx2) {
-    scans.push_back(&kAvx2TableScan);
-  }
-#endif
-#if PAIRCODE_HAVE_NEON_SCAN
-  scans.push_back(&kNeonTableScan);
-#endif
   return scans;
+}
+
+std::vector<const TableScan*> runnableTableScans() {
+  return runnableTableScans(cpuFeatures());
 }
 
 }  // namespace paircode

@@ -4,10 +4,36 @@
 //
 // A kernel compares whole vectors of slots, or of lookups, at once, so it may
 // read any of the kCodeCount slots, used or not, and relies on the zeros that
-// reset() leaves past the last entry. All kernels give the same answers; they differ
-// only in the instructions they use. The plain one, scalarTableScan(), is in
-// every build; the others are built where the compiler can emit them and are
-// used only where the processor runs them, chosen once at run time.
+// reset() leaves past the last entry. All kernels give the same answers; they
+// differ only in the instructions they use. The scalar one, scalarTableScan(),
+// is in every build and is the twin the others are tested against; the others
+// are built where the compiler can emit them and are used only where the
+// processor runs them, chosen once at run time.
+//
+// Naming: every function of a kernel that needs a processor feature ends in
+// its kernel's name, capitalised (codesOfPairsSse2, writeItemsAvx2), and a
+// helper of one that does not is always inlined into them; the scalar
+// kernel's entries end in Scalar alike. Each kernel is k<Name>TableScan.
+// tests/CheckVectorCode.cmake relies on it: in the 32-bit x86 program only the
+// functions of a kernel that needs a feature (a row of kTableScans, in
+// TableScan.cpp, with a feature) may touch a vector register.
+//
+// A new kernel touches:
+//   - its family's source (coder/TableScanX86.cpp, coder/TableScanNeon.cpp,
+//     or a new coder/TableScan<Family>.cpp): its functions and its
+//     `const TableScan`, within the family's macro below (a new family: a new
+//     macro, with its reason);
+//   - this header: its extern declaration, and a CpuFeatures field if it
+//     needs a feature that none has;
+//   - coder/TableScan.cpp: its row in kTableScans, widest first, and the test
+//     for a new feature in cpuFeatures();
+//   - CMakeLists.txt: a new source file in the coder library;
+//   - tests/TableScanTest.cpp: the kernels each set of features runs
+//     (KernelChoice), and tests/KernelReportTest.cpp: which /proc/cpuinfo
+//     flag shows a new feature;
+//   - README.md: the table of which kernel each machine gets.
+// Its tests then run by themselves: every kernel-parameterised test runs on
+// each of runnableTableScans().
 #pragma once
 
 #include <cstddef>
@@ -46,17 +72,21 @@ namespace paircode {
 // as the code, each other pair as its two characters. Requires 2 * count
 // bytes of room at `out`, all of which may be written. Gives back how many
 // bytes the items take. One pair at a time; runs everywhere.
-std::size_t writeItemsPlain(const unsigned char* pairs, const unsigned char* codes,
-                            std::size_t count, unsigned char* out);
+std::size_t writeItemsScalar(const unsigned char* pairs, const unsigned char* codes,
+                             std::size_t count, unsigned char* out);
 
 // The decoder's halves once the table is full, around the lookup of the codes.
 //
-// Sets codes[0..n) to those of the `length` bytes at `bytes` that are codes
-// (top bit set), in order, and gives back n. Requires room for length + 8
-// bytes at `codes`, all of which may be written.
-std::size_t gatherCodesPlain(const unsigned char* bytes, std::size_t length, unsigned char* codes);
+// Bytes past its codes that gatherCodesScalar and its kernels may write: the
+// AVX2 one stores eight bytes at once for every eight it reads.
+inline constexpr std::size_t kGatherSlack = 8;
 
-// Bytes past its items that expandItemsPlain and its kernels may write.
+// Sets codes[0..n) to those of the `length` bytes at `bytes` that are codes
+// (top bit set), in order, and gives back n. Requires room for
+// length + kGatherSlack bytes at `codes`, all of which may be written.
+std::size_t gatherCodesScalar(const unsigned char* bytes, std::size_t length, unsigned char* codes);
+
+// Bytes past its items that expandItemsScalar and its kernels may write.
 inline constexpr std::size_t kExpandSlack = 32;
 
 // Writes what the `length` bytes at `bytes` stand for: each literal itself and
@@ -64,8 +94,8 @@ inline constexpr std::size_t kExpandSlack = 32;
 // Requires room for 2 * length + kExpandSlack bytes at `out`, all of which may
 // be written, and 2 * length readable bytes at `pairs`, the first of them the
 // pairs. Gives back how many bytes it stands for.
-std::size_t expandItemsPlain(const unsigned char* bytes, std::size_t length,
-                             const unsigned char* pairs, unsigned char* out);
+std::size_t expandItemsScalar(const unsigned char* bytes, std::size_t length,
+                              const unsigned char* pairs, unsigned char* out);
 
 struct TableScan {
   // What the kernel uses, for tests and benchmarks: "scalar", "sse2", ...
@@ -80,28 +110,28 @@ struct TableScan {
 
   // Requires `count` bytes at `codes`, each 0x80 or above. Sets indexes[i] to
   // the index of the entry whose code is codes[i], or to kCodeCount if none
-  // has it; slot kCodeCount of each column holds zero.
+  // has it.
   void (*indexesOfCodes)(const TableColumns& table, const unsigned char* codes, std::size_t count,
                          unsigned char* indexes);
 
-  // As writeItemsPlain, which is what a kernel without a faster way uses.
+  // As writeItemsScalar, which is what a kernel without a faster way uses.
   // Kept with the scans, since the same instruction sets speed it up.
   std::size_t (*writeItems)(const unsigned char* pairs, const unsigned char* codes,
-                            std::size_t count, unsigned char* out) = writeItemsPlain;
-  // As gatherCodesPlain and expandItemsPlain.
+                            std::size_t count, unsigned char* out) = writeItemsScalar;
+  // As gatherCodesScalar and expandItemsScalar.
   std::size_t (*gatherCodes)(const unsigned char* bytes, std::size_t length,
-                             unsigned char* codes) = gatherCodesPlain;
+                             unsigned char* codes) = gatherCodesScalar;
   std::size_t (*expandItems)(const unsigned char* bytes, std::size_t length,
-                             const unsigned char* pairs, unsigned char* out) = expandItemsPlain;
+                             const unsigned char* pairs, unsigned char* out) = expandItemsScalar;
 };
 
 // One slot at a time, up to the first empty one. Runs everywhere.
 const TableScan& scalarTableScan();
 
 #if PAIRCODE_HAVE_X86_SCANS
-// SSE2: sixteen slots per compare. AVX2: thirty-two lookups at once against
-// each slot, and the writers by shuffles. Require a processor with SSE2 and
-// AVX2 respectively.
+// SSE2: sixteen slots per compare; needs a processor with SSE2. AVX2:
+// thirty-two lookups at once against each slot, and the writers by shuffles;
+// needs a processor with AVX2.
 extern const TableScan kSse2TableScan;
 extern const TableScan kAvx2TableScan;
 #endif
@@ -120,14 +150,27 @@ struct CpuFeatures {
 // The features of the processor this runs on (none but on x86).
 CpuFeatures cpuFeatures();
 
-// The widest kernel of this build that a processor with `features` runs. On
-// aarch64 that is the NEON kernel whatever `features` says.
+// A kernel of this build and the feature it needs, if any: nullptr for a
+// kernel that every processor of the build's target runs.
+struct TableScanEntry {
+  const TableScan* scan;
+  bool CpuFeatures::*needs;
+};
+
+// Every kernel of this build, the widest first and the scalar one last.
+const std::vector<TableScanEntry>& tableScans();
+
+// The first kernel of tableScans() that a processor with `features` runs.
 const TableScan& chooseTableScan(const CpuFeatures& features);
 
 // chooseTableScan(cpuFeatures()), decided on the first call.
 const TableScan& chosenTableScan();
 
-// Every kernel of this build that this processor runs, the scalar one first.
+// The kernels of tableScans() that a processor with `features` runs, in the
+// same order: the first is the one chooseTableScan picks, the last the scalar.
+std::vector<const TableScan*> runnableTableScans(const CpuFeatures& features);
+
+// runnableTableScans(cpuFeatures()): every kernel that this processor runs.
 std::vector<const TableScan*> runnableTableScans();
 
 }  // namespace paircode

@@ -290,7 +290,7 @@ PAIRCODE_AVX2 std::size_t writeItemsAvx2(const unsigned char* pairs, const unsig
     _mm_storeu_si128(reinterpret_cast<__m128i*>(write), _mm_shuffle_epi8(items, from));
     write += kItemShuffles.length[coded];
   }
-  write += writeItemsPlain(pairs + 2 * i, codes + i, count - i, write);
+  write += writeItemsScalar(pairs + 2 * i, codes + i, count - i, write);
   return static_cast<std::size_t>(write - out);
 }
 
@@ -354,7 +354,7 @@ PAIRCODE_AVX2 std::size_t gatherCodesAvx2(const unsigned char* bytes, std::size_
                      _mm_shuffle_epi8(eight, shuffleFor(kExpandShuffles.gather, which)));
     count += kExpandShuffles.codeCount[which];
   }
-  return count + gatherCodesPlain(bytes + i, length - i, codes + count);
+  return count + gatherCodesScalar(bytes + i, length - i, codes + count);
 }
 
 PAIRCODE_AVX2 std::size_t expandItemsAvx2(const unsigned char* bytes, std::size_t length,
@@ -376,7 +376,7 @@ PAIRCODE_AVX2 std::size_t expandItemsAvx2(const unsigned char* bytes, std::size_
     write += 8 + kExpandShuffles.codeCount[which];
     pairs += 2 * kExpandShuffles.codeCount[which];
   }
-  write += expandItemsPlain(bytes + i, length - i, pairs, write);
+  write += expandItemsScalar(bytes + i, length - i, pairs, write);
   return static_cast<std::size_t>(write - out);
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "coder/PairCodec.h"
+#include "coder/Format.h"
 #include "console/TextMode.h"
 
 namespace paircode::console {

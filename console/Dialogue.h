@@ -2,19 +2,12 @@
 // compressed, show it restored from the compressed bytes alone.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "coder/Coder.h"
 
 namespace paircode::console {
 
-// The two directions of a coder: paircode::compressPhrase and
-// paircode::uncompressPhrase, or the reference coder's.
-struct Coder {
-  std::string (*compress)(std::string_view phrase);
-  std::string (*uncompress)(std::string_view compressed);
-};
-
-// Runs the dialogue on standard input and output with `coder`, and gives back
+// Runs the dialogue on standard input and output with `coder` (the fast coder's
+// kFastCoder or the reference coder's kReferenceCoder), and gives back
 // the exit status: 0 once both result lines are out. Any failure (a phrase the
 // coder refuses, a read or write error, memory running out) is reported as one
 // line on standard error, "paircode: " and what went wrong, and gives 1.

@@ -11,15 +11,18 @@
 #include <string>
 #include <string_view>
 
+#include "coder/Format.h"
 #include "coder/PairCodec.h"
 #include "coder/ReferenceCoder.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace {
 
-// The codes 0x80 to 0xFF, one for each of the first literal pairs read.
-constexpr unsigned kFirstCode = 0x80;
-constexpr std::size_t kCodeCount = 0x100 - kFirstCode;
+using paircode::isCode;
+using paircode::kFirstCode;
+
+// The codes, one for each of the first literal pairs read.
+constexpr std::size_t kCodeCount = paircode::kCodeCount;
 
 // The k-th literal pair read (k < kCodeCount) is the pair of code 0x80 + k. A
 // code not given out yet stands for nothing; a literal left without its second
@@ -31,8 +34,8 @@ std::string referenceDecode(std::string_view compressed) {
   char openFirst = 0;
   for (const char c : compressed) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= kFirstCode) {
-      const std::size_t index = byte - kFirstCode;
+    if (isCode(byte)) {
+      const auto index = static_cast<std::size_t>(byte - kFirstCode);
       if (2 * index < pairs.size()) {
         out.append(pairs, 2 * index, 2);
         open = false;
@@ -60,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string restored = paircode::uncompressPhrase(compressed);
   PAIRCODE_CHECK(restored.size() <= 2 * size);
   for (const char c : restored) {
-    PAIRCODE_CHECK(static_cast<unsigned char>(c) < kFirstCode);
+    PAIRCODE_CHECK(!isCode(static_cast<unsigned char>(c)));
   }
   PAIRCODE_CHECK(restored == referenceDecode(compressed));
   PAIRCODE_CHECK(restored == paircode::reference::uncompressPhrase(compressed));

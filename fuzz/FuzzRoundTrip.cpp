@@ -18,19 +18,18 @@
 #include <string_view>
 #include <vector>
 
+#include "coder/Format.h"
 #include "coder/PairCodec.h"
 #include "coder/ReferenceCoder.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace {
 
-// The codes 0x80 to 0xFF, one for each of the first literal pairs written.
-constexpr unsigned kFirstCode = 0x80;
-constexpr std::size_t kCodeCount = 0x100 - kFirstCode;
+using paircode::isCode;
+using paircode::kFirstCode;
 
-bool isCode(unsigned char byte) {
-  return byte >= kFirstCode;
-}
+// The codes, one for each of the first literal pairs written.
+constexpr std::size_t kCodeCount = paircode::kCodeCount;
 
 std::string padded(std::string_view phrase) {
   std::string out(phrase);
@@ -51,7 +50,7 @@ void checkItems(const std::string& padded, const std::string& compressed) {
     const std::string pair = padded.substr(at, 2);
     const auto byte = static_cast<unsigned char>(compressed[i]);
     if (isCode(byte)) {
-      const std::size_t index = byte - kFirstCode;
+      const auto index = static_cast<std::size_t>(byte - kFirstCode);
       PAIRCODE_CHECK(index < coded.size());
       PAIRCODE_CHECK(coded[index] == pair);
       i += 1;

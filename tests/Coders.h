@@ -1,27 +1,48 @@
-// The coders under test, so that one table of cases runs on each.
+// The coders under test, so that one table of cases runs on each: the
+// reference coder, and the fast coder once on each kernel that this processor
+// runs ("Fast_avx2", "Fast_sse2", "Fast_scalar", ...), since the program gets
+// whichever the processor runs best; and the kernels themselves, for the tests
+// that run the fast coder's inside on each.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "coder/PairCodec.h"
+#include "coder/Coder.h"
 #include "coder/ReferenceCoder.h"
+#include "coder/TableScan.h"
 
-namespace paircode::testing {
+namespace paircode {
 
-struct Coder {
-  const char* name;
-  std::string (*compress)(std::string_view phrase);
-  std::string (*uncompress)(std::string_view compressed);
-};
-
-inline const Coder kFastCoder = {"Fast", paircode::compressPhrase, paircode::uncompressPhrase};
-inline const Coder kReferenceCoder = {"Reference", paircode::reference::compressPhrase,
-                                      paircode::reference::uncompressPhrase};
-
+// The parameters as GoogleTest shows them (--gtest_list_tests, and so
+// ctest -N): by name, not by address or bytes.
 inline void PrintTo(const Coder& coder, std::ostream* os) {
   *os << coder.name;
 }
+inline void PrintTo(const TableScan* scan, std::ostream* os) {
+  *os << scan->name;
+}
+
+}  // namespace paircode
+
+namespace paircode::testing {
+
+using paircode::Coder;
+using reference::kReferenceCoder;
+
+// The fast coder on each of runnableTableScans(), in that order.
+const std::vector<Coder>& fastCoders();
+
+// The reference coder, then fastCoders().
+std::vector<Coder> allCoders();
+
+// A test name for each kernel: its name, "avx2".
+std::string kernelName(const ::testing::TestParamInfo<const TableScan*>& info);
+
+// A test name for each coder: its name, "Fast_sse2".
+std::string coderName(const ::testing::TestParamInfo<Coder>& info);
 
 }  // namespace paircode::testing

@@ -1,7 +1,8 @@
-// The fast coder against the reference coder, byte for byte, where the fast
-// one differs in how it works: the edges of its lookup batches for each kind of
-// item, the table filling up within and across batches, and the padded last
-// pair; then random phrases and random compressed phrases.
+// The fast coder against the reference coder, byte for byte, on each kernel
+// that this processor runs, where the fast one differs in how it works: the
+// edges of its lookup batches for each kind of item, the table filling up
+// within and across batches, and the padded last pair; then random phrases and
+// random compressed phrases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,15 +12,14 @@
 
 #include "Coders.h"
 #include "Hex.h"
+#include "coder/PairCodecWith.h"
 
 namespace paircode {
 namespace {
 
-using testing::kFastCoder;
+using detail::kLookupBatch;
 using testing::kReferenceCoder;
 using testing::toHex;
-
-constexpr std::size_t kBatch = kLookupBatch;
 
 // A copy of `bytes` in a block of exactly their size, so that a read past
 // their end is a read past the block, which the address sanitizer reports (a
@@ -37,22 +37,36 @@ class ExactCopy {
   std::size_t size_;
 };
 
-// Compresses `phrase` with both coders, expects the same bytes, then decodes
-// those bytes with both and expects the same phrase, the padded one.
-void expectSameAsReference(const std::string& phrase) {
-  const std::string expected = kReferenceCoder.compress(phrase);
-  const std::string compressed = kFastCoder.compress(ExactCopy(phrase).view());
-  ASSERT_EQ(toHex(compressed), toHex(expected)) << "phrase of " << phrase.size() << " bytes";
-  const std::string restored = kFastCoder.uncompress(ExactCopy(compressed).view());
-  ASSERT_EQ(restored, kReferenceCoder.uncompress(compressed));
-  ASSERT_EQ(restored.size(), phrase.size() + phrase.size() % 2);
-}
+// The fast coder on the kernel that is the test's parameter.
+class OnEachKernel : public ::testing::TestWithParam<const TableScan*> {
+ protected:
+  std::string compress(std::string_view phrase) const {
+    return detail::compressPhraseWith(*GetParam(), phrase);
+  }
+  std::string uncompress(std::string_view compressed) const {
+    return detail::uncompressPhraseWith(*GetParam(), compressed);
+  }
 
-void expectSameDecoding(const std::string& compressed) {
-  ASSERT_EQ(toHex(kFastCoder.uncompress(ExactCopy(compressed).view())),
-            toHex(kReferenceCoder.uncompress(compressed)))
-      << "compressed phrase " << toHex(compressed);
-}
+  // Compresses `phrase` with both coders, expects the same bytes, then decodes
+  // those bytes with both and expects the same phrase, the padded one.
+  void expectSameAsReference(const std::string& phrase) const {
+    const std::string expected = kReferenceCoder.compress(phrase);
+    const std::string compressed = compress(ExactCopy(phrase).view());
+    ASSERT_EQ(toHex(compressed), toHex(expected)) << "phrase of " << phrase.size() << " bytes";
+    const std::string restored = uncompress(ExactCopy(compressed).view());
+    ASSERT_EQ(restored, kReferenceCoder.uncompress(compressed));
+    ASSERT_EQ(restored.size(), phrase.size() + phrase.size() % 2);
+  }
+
+  void expectSameDecoding(const std::string& compressed) const {
+    ASSERT_EQ(toHex(uncompress(ExactCopy(compressed).view())),
+              toHex(kReferenceCoder.uncompress(compressed)))
+        << "compressed phrase " << toHex(compressed);
+  }
+};
+
+class FastCoderAtBatchEdges : public OnEachKernel {};
+class FastCoder : public OnEachKernel {};
 
 // The pair numbered n (n < 128 * 128): distinct for distinct n, 7-bit.
 std::string distinctPair(int n) {
@@ -67,10 +81,15 @@ std::string repeated(const std::string& piece, std::size_t times) {
 }
 
 // Pair counts at which a batch ends or the next begins.
-const std::size_t kPairCountsAtEdges[] = {
-    1, kBatch - 1, kBatch, kBatch + 1, 2 * kBatch - 1, 2 * kBatch, 2 * kBatch + 1};
+const std::size_t kPairCountsAtEdges[] = {1,
+                                          kLookupBatch - 1,
+                                          kLookupBatch,
+                                          kLookupBatch + 1,
+                                          2 * kLookupBatch - 1,
+                                          2 * kLookupBatch,
+                                          2 * kLookupBatch + 1};
 
-TEST(FastCoderAtBatchEdges, CodesAndLiteralPairsOnEitherSide) {
+TEST_P(FastCoderAtBatchEdges, CodesAndLiteralPairsOnEitherSide) {
   for (const std::size_t before : kPairCountsAtEdges) {
     SCOPED_TRACE("pairs before the edge " + std::to_string(before));
     const std::string codes = "ab" + repeated("ab", before - 1);  // every later pair a code
@@ -88,7 +107,7 @@ TEST(FastCoderAtBatchEdges, CodesAndLiteralPairsOnEitherSide) {
   }
 }
 
-TEST(FastCoderAtBatchEdges, TableFillsUpOnEitherSide) {
+TEST_P(FastCoderAtBatchEdges, TableFillsUpOnEitherSide) {
   for (const std::size_t before : kPairCountsAtEdges) {
     if (before < 128)
       continue;
@@ -105,17 +124,17 @@ TEST(FastCoderAtBatchEdges, TableFillsUpOnEitherSide) {
   }
 }
 
-TEST(FastCoderAtBatchEdges, PairNewInABatchRepeatsInTheSameOrTheNext) {
+TEST_P(FastCoderAtBatchEdges, PairNewInABatchRepeatsInTheSameOrTheNext) {
   for (const std::size_t before : kPairCountsAtEdges) {
     SCOPED_TRACE("pairs before the edge " + std::to_string(before));
     const std::string filler = repeated("ab", before - 1);
     expectSameAsReference("ab" + filler + "cdcd");
-    expectSameAsReference("ab" + filler + "cd" + repeated("ef", kBatch) + "cd");
+    expectSameAsReference("ab" + filler + "cd" + repeated("ef", kLookupBatch) + "cd");
   }
 }
 
 // The inputs that once overran an output block or crashed, kept as they were.
-TEST(FastCoderAtBatchEdges, EarlierFaults) {
+TEST_P(FastCoderAtBatchEdges, EarlierFaults) {
   std::string distinct;
   for (int n = 0; n < 150; ++n)
     distinct += distinctPair(200 + n);
@@ -135,7 +154,7 @@ TEST(FastCoderAtBatchEdges, EarlierFaults) {
 
 // Compressed phrases with a code or a literal at each place around a batch's
 // end, once the table is full and while it still grows.
-TEST(FastCoderAtBatchEdges, DecodingEachKindOfByteAtTheEdge) {
+TEST_P(FastCoderAtBatchEdges, DecodingEachKindOfByteAtTheEdge) {
   std::string fullTable;
   for (int n = 0; n < 128; ++n)
     fullTable += distinctPair(n);
@@ -143,7 +162,7 @@ TEST(FastCoderAtBatchEdges, DecodingEachKindOfByteAtTheEdge) {
   // most), literals only.
   for (const int codesInThree : {1, 3, 0}) {
     for (const std::string& start : {fullTable, std::string("ab")}) {
-      for (std::size_t length = kBatch - 10; length <= 2 * kBatch + 10; ++length) {
+      for (std::size_t length = kLookupBatch - 10; length <= 2 * kLookupBatch + 10; ++length) {
         for (const char last : {'\x80', '\xFF', 'z'}) {
           std::string compressed = start;
           while (compressed.size() + 1 < length)
@@ -156,11 +175,11 @@ TEST(FastCoderAtBatchEdges, DecodingEachKindOfByteAtTheEdge) {
   }
 }
 
-TEST(FastCoder, RandomPhrasesAsTheReference) {
+TEST_P(FastCoder, RandomPhrasesAsTheReference) {
   std::mt19937 random(1222);
   for (const int alphabet : {2, 5, 12, 40, 128}) {
     std::uniform_int_distribution<int> character(0, alphabet - 1);
-    std::uniform_int_distribution<std::size_t> length(0, 3 * 2 * kBatch);
+    std::uniform_int_distribution<std::size_t> length(0, 3 * 2 * kLookupBatch);
     for (int round = 0; round < 40; ++round) {
       std::string phrase(length(random), '\0');
       for (char& c : phrase)
@@ -170,12 +189,12 @@ TEST(FastCoder, RandomPhrasesAsTheReference) {
   }
 }
 
-TEST(FastCoder, RandomCompressedPhrasesAsTheReference) {
+TEST_P(FastCoder, RandomCompressedPhrasesAsTheReference) {
   std::mt19937 random(2212);
   std::uniform_int_distribution<int> byte(0, 255);
   for (const int codesInTen : {0, 1, 3, 5, 9}) {
     std::uniform_int_distribution<int> tenth(0, 9);
-    std::uniform_int_distribution<std::size_t> length(0, 3 * kBatch);
+    std::uniform_int_distribution<std::size_t> length(0, 3 * kLookupBatch);
     for (int round = 0; round < 40; ++round) {
       std::string compressed(length(random), '\0');
       for (char& c : compressed) {
@@ -186,6 +205,10 @@ TEST(FastCoder, RandomCompressedPhrasesAsTheReference) {
     }
   }
 }
+
+const auto kKernels = ::testing::ValuesIn(runnableTableScans());
+INSTANTIATE_TEST_SUITE_P(Kernel, FastCoderAtBatchEdges, kKernels, testing::kernelName);
+INSTANTIATE_TEST_SUITE_P(Kernel, FastCoder, kKernels, testing::kernelName);
 
 }  // namespace
 }  // namespace paircode

@@ -1,7 +1,9 @@
-// The codec's rules, run on both coders: the fast one behind compressPhrase and
-// uncompressPhrase, and the reference one.
+// The codec's rules, run on both coders: the reference one, and the fast one
+// on each kernel that this processor runs.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -13,12 +15,11 @@ namespace paircode {
 namespace {
 
 using testing::Coder;
+using testing::coderName;
 using testing::fromHex;
-using testing::kFastCoder;
-using testing::kReferenceCoder;
 using testing::toHex;
 
-const auto kBothCoders = ::testing::Values(kFastCoder, kReferenceCoder);
+const auto kBothCoders = ::testing::ValuesIn(testing::allCoders());
 
 std::string padded(std::string phrase) {
   if (phrase.size() % 2 != 0)
@@ -37,11 +38,12 @@ std::string roundTrip(const Coder& coder, const std::string& phrase,
   return coder.uncompress(compressed);
 }
 
-// A test name for each coder and row: "Fast_3".
+// A test name for each coder and row of a table of `rows`: "Fast_sse2_3".
 struct CoderAndRow {
+  std::size_t rows;
   template <typename Param>
   std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
-    return std::string(std::get<0>(info.param).name) + "_" + std::to_string(info.index);
+    return std::string(std::get<0>(info.param).name) + "_" + std::to_string(info.index % rows);
   }
 };
 
@@ -50,10 +52,6 @@ class EachCoder : public ::testing::TestWithParam<Coder> {
   const Coder& coder() const { return GetParam(); }
 };
 
-std::string coderName(const ::testing::TestParamInfo<Coder>& info) {
-  return info.param.name;
-}
-
 // ---------------------------------------------------------------------------
 // Phrases and their compressed bytes.
 
@@ -61,6 +59,10 @@ struct CodedCase {
   const char* phrase;
   const char* compressedHex;
 };
+
+void PrintTo(const CodedCase& row, std::ostream* os) {
+  *os << '"' << row.phrase << '"';
+}
 
 class CodedPhrase : public ::testing::TestWithParam<std::tuple<Coder, CodedCase>> {};
 
@@ -72,29 +74,30 @@ TEST_P(CodedPhrase, CompressesToTheseBytesAndRestoresThePaddedPhrase) {
   EXPECT_EQ(toHex(compressed), toHex(fromHex(row.compressedHex))) << '"' << phrase << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CodedPhrase,
-    ::testing::Combine(
-        kBothCoders,
-        ::testing::Values(
-            CodedCase{"", ""},                        //
-            CodedCase{"x", "78 20"},                  // padded with a space
-            CodedCase{"hello", "68 65 6C 6C 6F 20"},  // three new pairs
-            CodedCase{"aaaa", "61 61 80"},            //
-            CodedCase{"abababab", "61 62 80 80 80"},  //
-            CodedCase{"abba", "61 62 62 61"},         // (b, a) is not (a, b)
-            CodedCase{"aab", "61 61 62 20"},          // pairs never overlap
-            CodedCase{"abcab", "61 62 63 61 62 20"},  // the padded pair is new
-            CodedCase{"ab b", "61 62 20 62"},         //
-            CodedCase{"b abb", "62 20 61 62 80"},     // the padded pair repeats
-            CodedCase{"abcabcabcabc", "61 62 63 61 62 63 80 81 82"},
-            // "t " repeats as 83; the second "the" lies across other offsets.
-            CodedCase{"the cat sat on the mat",
-                      "74 68 65 20 63 61 74 20 73 61 83 6F 6E 20 74 68 65 20 6D 61 74"},
-            CodedCase{"banana banana", "62 61 6E 61 81 20 62 61 6E 83 61 20"},
-            // A phrase that ends in a space keeps it, and only odd lengths are padded.
-            CodedCase{"a ", "61 20"}, CodedCase{"  ", "20 20"})),
-    CoderAndRow());
+const CodedCase kCodedCases[] = {
+    CodedCase{"", ""},                        //
+    CodedCase{"x", "78 20"},                  // padded with a space
+    CodedCase{"hello", "68 65 6C 6C 6F 20"},  // three new pairs
+    CodedCase{"aaaa", "61 61 80"},            //
+    CodedCase{"abababab", "61 62 80 80 80"},  //
+    CodedCase{"abba", "61 62 62 61"},         // (b, a) is not (a, b)
+    CodedCase{"aab", "61 61 62 20"},          // pairs never overlap
+    CodedCase{"abcab", "61 62 63 61 62 20"},  // the padded pair is new
+    CodedCase{"ab b", "61 62 20 62"},         //
+    CodedCase{"b abb", "62 20 61 62 80"},     // the padded pair repeats
+    CodedCase{"abcabcabcabc", "61 62 63 61 62 63 80 81 82"},
+    // "t " repeats as 83; the second "the" lies across other offsets.
+    CodedCase{"the cat sat on the mat",
+              "74 68 65 20 63 61 74 20 73 61 83 6F 6E 20 74 68 65 20 6D 61 74"},
+    CodedCase{"banana banana", "62 61 6E 61 81 20 62 61 6E 83 61 20"},
+    // A phrase that ends in a space keeps it, and only odd lengths are padded.
+    CodedCase{"a ", "61 20"},
+    CodedCase{"  ", "20 20"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CodedPhrase,
+                         ::testing::Combine(kBothCoders, ::testing::ValuesIn(kCodedCases)),
+                         CoderAndRow{std::size(kCodedCases)});
 
 // ---------------------------------------------------------------------------
 // Byte strings the encoder never makes: decoded as far as they go.
@@ -104,6 +107,10 @@ struct DecodeCase {
   const char* decodedHex;
 };
 
+void PrintTo(const DecodeCase& row, std::ostream* os) {
+  *os << row.compressedHex;
+}
+
 class MalformedDecode : public ::testing::TestWithParam<std::tuple<Coder, DecodeCase>> {};
 
 TEST_P(MalformedDecode, DecodesAsFarAsItGoes) {
@@ -112,32 +119,32 @@ TEST_P(MalformedDecode, DecodesAsFarAsItGoes) {
       << row.compressedHex;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MalformedDecode,
-    ::testing::Combine(
-        kBothCoders,
-        ::testing::Values(
-            // 80: code not in the table yet: nothing.
-            DecodeCase{"80", ""},
-            // 61: opens (a.  80: unknown, the pair stays open.  62: closes (a, b) as 80.
-            DecodeCase{"61 80 62", "61 62"},
-            // 61 62: (a, b) as 80.  63: opens (c.  80: ab, closes (c unentered.
-            // 64: opens (d.  80: ab, closes (d unentered.
-            DecodeCase{"61 62 63 80 64 80", "61 62 63 61 62 64 61 62"},
-            // 61 62: (a, b) as 80.  63: opens (c.  80: ab, closes (c unentered.
-            // 64: opens (d.  81: not given out, since (c was never entered: nothing.
-            DecodeCase{"61 62 63 80 64 81", "61 62 63 61 62 64"},
-            // 61 62: (a, b) as 80.  63: opens (c and is dropped at the end.
-            DecodeCase{"61 62 63", "61 62 63"},
-            // 61 62: (a, b) as 80.  61 62: (a, b) again, as 81.  81: ab.
-            DecodeCase{"61 62 61 62 81", "61 62 61 62 61 62"},
-            // 00: opens (NUL.  00: closes (NUL, NUL) as 80.  80: NUL NUL.
-            DecodeCase{"00 00 80", "00 00 00 00"},
-            // 00: opens (NUL.  61: closes (NUL, a) as 80.  80: NUL a.
-            DecodeCase{"00 61 80", "00 61 00 61"},
-            // FF: unknown.  00: opens (NUL.  FF: unknown.  00: closes (NUL, NUL).
-            DecodeCase{"FF 00 FF 00 80", "00 00 00 00"})),
-    CoderAndRow());
+const DecodeCase kDecodeCases[] = {
+    // 80: code not in the table yet: nothing.
+    DecodeCase{"80", ""},
+    // 61: opens (a.  80: unknown, the pair stays open.  62: closes (a, b) as 80.
+    DecodeCase{"61 80 62", "61 62"},
+    // 61 62: (a, b) as 80.  63: opens (c.  80: ab, closes (c unentered.
+    // 64: opens (d.  80: ab, closes (d unentered.
+    DecodeCase{"61 62 63 80 64 80", "61 62 63 61 62 64 61 62"},
+    // 61 62: (a, b) as 80.  63: opens (c.  80: ab, closes (c unentered.
+    // 64: opens (d.  81: not given out, since (c was never entered: nothing.
+    DecodeCase{"61 62 63 80 64 81", "61 62 63 61 62 64"},
+    // 61 62: (a, b) as 80.  63: opens (c and is dropped at the end.
+    DecodeCase{"61 62 63", "61 62 63"},
+    // 61 62: (a, b) as 80.  61 62: (a, b) again, as 81.  81: ab.
+    DecodeCase{"61 62 61 62 81", "61 62 61 62 61 62"},
+    // 00: opens (NUL.  00: closes (NUL, NUL) as 80.  80: NUL NUL.
+    DecodeCase{"00 00 80", "00 00 00 00"},
+    // 00: opens (NUL.  61: closes (NUL, a) as 80.  80: NUL a.
+    DecodeCase{"00 61 80", "00 61 00 61"},
+    // FF: unknown.  00: opens (NUL.  FF: unknown.  00: closes (NUL, NUL).
+    DecodeCase{"FF 00 FF 00 80", "00 00 00 00"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MalformedDecode,
+                         ::testing::Combine(kBothCoders, ::testing::ValuesIn(kDecodeCases)),
+                         CoderAndRow{std::size(kDecodeCases)});
 
 // ---------------------------------------------------------------------------
 // NUL is a character like any other.
@@ -160,6 +167,10 @@ struct RefusedCase {
   unsigned char value;
 };
 
+void PrintTo(const RefusedCase& row, std::ostream* os) {
+  *os << row.phraseHex;
+}
+
 class RefusedPhrase : public ::testing::TestWithParam<std::tuple<Coder, RefusedCase>> {};
 
 void expectRefused(const Coder& coder, const std::string& phrase, std::size_t position,
@@ -178,15 +189,17 @@ TEST_P(RefusedPhrase, NamesTheFirstByteThatCannotBeCoded) {
   expectRefused(coder, fromHex(row.phraseHex), row.position, row.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RefusedPhrase,
-    ::testing::Combine(kBothCoders,
-                       ::testing::Values(RefusedCase{"80", 1, 0x80},     // alone, before the pad
-                                         RefusedCase{"61 FF", 2, 0xFF},  // second of the first pair
-                                         RefusedCase{"61 62 61 62 C3 A9", 5, 0xC3},  // after a code
-                                         RefusedCase{"61 62 61 E9 61 E9", 4, 0xE9},  // first of two
-                                         RefusedCase{"61 62 63 64 65 90", 6, 0x90})),
-    CoderAndRow());
+const RefusedCase kRefusedCases[] = {
+    RefusedCase{"80", 1, 0x80},                 // alone, before the pad
+    RefusedCase{"61 FF", 2, 0xFF},              // second of the first pair
+    RefusedCase{"61 62 61 62 C3 A9", 5, 0xC3},  // after a code
+    RefusedCase{"61 62 61 E9 61 E9", 4, 0xE9},  // first of two
+    RefusedCase{"61 62 63 64 65 90", 6, 0x90},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedPhrase,
+                         ::testing::Combine(kBothCoders, ::testing::ValuesIn(kRefusedCases)),
+                         CoderAndRow{std::size(kRefusedCases)});
 
 // 200 distinct pairs: past the 128th the table is full.
 std::string twoHundredDistinctPairs() {
@@ -210,6 +223,32 @@ TEST_P(EachCoder, RefusesEvenWhenTheTableIsFull) {
     EXPECT_STREQ(refused.what(),
                  "cannot code byte 0x80 at position 402: only 7-bit characters (0x00 to 0x7f) "
                  "can be coded");
+  }
+}
+
+// The fast coder checks a phrase a lookup batch at a time (1024 bytes), so a
+// refusal names a place that it works out from the batch's offset.
+TEST_P(EachCoder, RefusesPastTheFirstLookupBatch) {
+  struct Case {
+    std::size_t abs;   // "ab" this many times first
+    const char* tail;  // then these bytes
+    std::size_t position;
+    unsigned char value;
+  };
+  const Case cases[] = {
+      {600,
+       "\xFF\xFF"
+       "cd",
+       1201, 0xFF},                  // in the second batch
+      {511, "a\x80", 1024, 0x80},    // the last byte of the first batch
+      {512, "\x80", 1025, 0x80},     // the first of the second, padded
+      {1100, "cd\xC3", 2203, 0xC3},  // the pad's pair after the third batch
+  };
+  for (const Case& row : cases) {
+    std::string phrase;
+    for (std::size_t i = 0; i < row.abs; ++i)
+      phrase += "ab";
+    expectRefused(coder(), phrase + row.tail, row.position, row.value);
   }
 }
 

@@ -9,11 +9,17 @@ class PairTableTest : public ::testing::Test {
  protected:
   void SetUp() override { table.reset(); }
 
-  // Adds distinct pairs (i / 128, i % 128) until the table holds `count`.
+  // The n-th pair that fill() adds: distinct for each n below 255, and
+  // neither character 0, so that a slot that kept it after a reset shows.
+  static Pair pairNumber(int n) {
+    return Pair{static_cast<unsigned char>(n + 1), static_cast<unsigned char>(255 - n)};
+  }
+
+  // Adds pairNumber(size()), pairNumber(size() + 1), ... until the table
+  // holds `count`.
   void fill(int count) {
     for (int i = table.size(); i < count; ++i) {
-      ASSERT_TRUE(
-          table.add(static_cast<unsigned char>(i / 128), static_cast<unsigned char>(i % 128)));
+      ASSERT_TRUE(table.add(pairNumber(i).first, pairNumber(i).second));
     }
   }
 
@@ -42,9 +48,9 @@ TEST_F(PairTableTest, FirstEntryIsCode80AndOrderMatters) {
 
 TEST_F(PairTableTest, CodesFollowTheOrderOfAdding) {
   fill(PairTable::kCodeCount);
-  EXPECT_EQ(table.findCode(0, 1), 0x81);
-  EXPECT_EQ(table.findCode(0, 127), 0xFF);  // the 128th entry
-  EXPECT_EQ(*table.findPair(0xFF), (Pair{0, 127}));
+  EXPECT_EQ(table.findCode(pairNumber(1).first, pairNumber(1).second), 0x81);
+  EXPECT_EQ(table.findCode(pairNumber(127).first, pairNumber(127).second), 0xFF);  // the 128th
+  EXPECT_EQ(*table.findPair(0xFF), pairNumber(127));
 }
 
 TEST_F(PairTableTest, FindsTheOldestOfTwoEqualEntries) {
@@ -74,8 +80,8 @@ TEST_F(PairTableTest, StopsGrowingOnceEveryCodeIsGivenOut) {
   for (int i = 0; i < 2 * PairTable::kCapacity; ++i) {
     EXPECT_FALSE(table.add('x', static_cast<unsigned char>(i & 0x7F)));
   }
-  EXPECT_EQ(*table.findPair(0x80), (Pair{0, 0}));
-  EXPECT_EQ(*table.findPair(0xFF), (Pair{0, 127}));
+  EXPECT_EQ(*table.findPair(0x80), pairNumber(0));
+  EXPECT_EQ(*table.findPair(0xFF), pairNumber(127));
 }
 
 TEST(Pair, BothCharactersInOrderMakeThePair) {
@@ -86,11 +92,13 @@ TEST(Pair, BothCharactersInOrderMakeThePair) {
 }
 
 TEST_F(PairTableTest, ResetZeroesEverySlotThatTheKernelsRead) {
-  fill(PairTable::kCodeCount);
+  fill(PairTable::kCodeCount);  // no column holds a 0 in any entry
   table.reset();
   const TableColumns columns = table.columns();
-  for (int slot = 0; slot <= PairTable::kCodeCount; ++slot) {
-    ASSERT_EQ(columns.first[slot] | columns.second[slot] | columns.code[slot], 0) << slot;
+  for (int slot = 0; slot < PairTable::kCodeCount; ++slot) {
+    ASSERT_EQ(columns.first[slot], 0) << slot;
+    ASSERT_EQ(columns.second[slot], 0) << slot;
+    ASSERT_EQ(columns.code[slot], 0) << slot;
   }
 }
 
@@ -98,7 +106,7 @@ TEST_F(PairTableTest, ResetForgetsEverything) {
   fill(PairTable::kCodeCount);
   table.reset();
   EXPECT_EQ(table.size(), 0);
-  EXPECT_FALSE(table.findCode(0, 0));
+  EXPECT_FALSE(table.findCode(pairNumber(0).first, pairNumber(0).second));
   EXPECT_FALSE(table.findPair(0x80));
   table.add('q', 'r');
   EXPECT_EQ(table.findCode('q', 'r'), 0x80);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Coders.h"
 #include "coder/PairTable.h"
 #include "coder/TableScan.h"
 
@@ -111,7 +112,7 @@ TEST_P(EachKernel, SeesNothingOfWhatResetForgot) {
   EXPECT_EQ(indexes[2], kCodeCount);
 }
 
-TEST_P(EachKernel, WritesTheItemsThatThePlainWriterWrites) {
+TEST_P(EachKernel, WritesTheItemsThatTheScalarWriterWrites) {
   const TableScan& scan = *GetParam();
   std::mt19937 random(13);
   std::uniform_int_distribution<int> character(0, 0x7F);
@@ -131,7 +132,7 @@ TEST_P(EachKernel, WritesTheItemsThatThePlainWriterWrites) {
       std::unique_ptr<unsigned char[]> expected(new unsigned char[2 * count]);
       std::unique_ptr<unsigned char[]> actual(new unsigned char[2 * count]);
       const std::size_t expectedLength =
-          writeItemsPlain(pairs.data(), codes.data(), count, expected.get());
+          writeItemsScalar(pairs.data(), codes.data(), count, expected.get());
       const std::size_t length = scan.writeItems(pairs.data(), codes.data(), count, actual.get());
       ASSERT_EQ(length, expectedLength) << count << " pairs";
       EXPECT_TRUE(std::equal(actual.get(), actual.get() + length, expected.get())) << count;
@@ -139,7 +140,7 @@ TEST_P(EachKernel, WritesTheItemsThatThePlainWriterWrites) {
   }
 }
 
-TEST_P(EachKernel, GathersAndExpandsAsThePlainOnes) {
+TEST_P(EachKernel, GathersAndExpandsAsTheScalarOnes) {
   const TableScan& scan = *GetParam();
   std::mt19937 random(17);
   std::uniform_int_distribution<int> byte(0, 0xFF);
@@ -151,9 +152,10 @@ TEST_P(EachKernel, GathersAndExpandsAsThePlainOnes) {
         b = static_cast<int>(random() % 4) < codesInFour ? (value | 0x80) : (value & 0x7F);
       }
       // Blocks of exactly the room that the contracts give.
-      std::unique_ptr<unsigned char[]> expectedCodes(new unsigned char[length + 8]);
-      std::unique_ptr<unsigned char[]> codes(new unsigned char[length + 8]);
-      const std::size_t expectedCount = gatherCodesPlain(bytes.data(), length, expectedCodes.get());
+      std::unique_ptr<unsigned char[]> expectedCodes(new unsigned char[length + kGatherSlack]);
+      std::unique_ptr<unsigned char[]> codes(new unsigned char[length + kGatherSlack]);
+      const std::size_t expectedCount =
+          gatherCodesScalar(bytes.data(), length, expectedCodes.get());
       const std::size_t count = scan.gatherCodes(bytes.data(), length, codes.get());
       ASSERT_EQ(count, expectedCount) << length;
       ASSERT_TRUE(std::equal(codes.get(), codes.get() + count, expectedCodes.get())) << length;
@@ -164,7 +166,7 @@ TEST_P(EachKernel, GathersAndExpandsAsThePlainOnes) {
       std::unique_ptr<unsigned char[]> expected(new unsigned char[2 * length + kExpandSlack]);
       std::unique_ptr<unsigned char[]> actual(new unsigned char[2 * length + kExpandSlack]);
       const std::size_t expectedLength =
-          expandItemsPlain(bytes.data(), length, pairs.get(), expected.get());
+          expandItemsScalar(bytes.data(), length, pairs.get(), expected.get());
       ASSERT_EQ(expectedLength, length + count);
       const std::size_t written = scan.expandItems(bytes.data(), length, pairs.get(), actual.get());
       ASSERT_EQ(written, expectedLength) << length;
@@ -173,7 +175,7 @@ TEST_P(EachKernel, GathersAndExpandsAsThePlainOnes) {
   }
 }
 
-TEST(PlainExpander, LiteralsAsThemselvesAndCodesAsTheirPairs) {
+TEST(ScalarExpander, LiteralsAsThemselvesAndCodesAsTheirPairs) {
   // Longer than two of its blocks, so that both its block walk and its last
   // bytes one at a time are met: "ab" then a code, over and over.
   std::vector<unsigned char> bytes;
@@ -190,19 +192,19 @@ TEST(PlainExpander, LiteralsAsThemselvesAndCodesAsTheirPairs) {
   pairs.resize(2 * bytes.size());
   std::vector<unsigned char> out(2 * bytes.size() + kExpandSlack);
   const std::size_t written =
-      expandItemsPlain(bytes.data(), bytes.size(), pairs.data(), out.data());
+      expandItemsScalar(bytes.data(), bytes.size(), pairs.data(), out.data());
   EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(written)), expected);
   unsigned char codes[128];
-  ASSERT_EQ(gatherCodesPlain(bytes.data(), bytes.size(), codes), 40u);
+  ASSERT_EQ(gatherCodesScalar(bytes.data(), bytes.size(), codes), 40u);
   EXPECT_EQ(codes[0], 0x80);
   EXPECT_EQ(codes[39], 0x80 + 39);
 }
 
-TEST(PlainItemWriter, CodesForCodedPairsAndBothCharactersForTheRest) {
+TEST(ScalarItemWriter, CodesForCodedPairsAndBothCharactersForTheRest) {
   const unsigned char pairs[] = {'a', 'b', 'c', 'd', 0, 0, 'e', 'f'};
   const unsigned char codes[] = {0x80, 0, 0xFF, 0};
   unsigned char out[8];
-  ASSERT_EQ(writeItemsPlain(pairs, codes, 4, out), 6u);
+  ASSERT_EQ(writeItemsScalar(pairs, codes, 4, out), 6u);
   const unsigned char expected[] = {0x80, 'c', 'd', 0xFF, 'e', 'f'};
   EXPECT_TRUE(std::equal(out, out + 6, expected));
 }
@@ -232,28 +234,46 @@ TEST(ScalarKernel, FindsWhatTheTableFinds) {
   }
 }
 
-std::string kernelName(const ::testing::TestParamInfo<const TableScan*>& info) {
-  return info.param->name;
+INSTANTIATE_TEST_SUITE_P(Kernel, EachKernel, ::testing::ValuesIn(runnableTableScans()),
+                         testing::kernelName);
+
+std::string namesOf(const std::vector<const TableScan*>& scans) {
+  std::string names;
+  for (const TableScan* scan : scans)
+    names += std::string(names.empty() ? "" : " ") + scan->name;
+  return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(Runnable, EachKernel, ::testing::ValuesIn(runnableTableScans()),
-                         kernelName);
-
-// The choice: on x86 made at run time, the widest kernel the processor has,
-// and the scalar one on a processor with none of the vector instruction sets;
-// on aarch64 always NEON. The architecture is asked of the compiler, not of
-// TableScan.h, so that a switch that leaves the NEON kernel out fails here.
-TEST(KernelChoice, WidestThatTheProcessorRuns) {
-#if defined(__aarch64__)
-  EXPECT_STREQ(chooseTableScan(CpuFeatures{}).name, "neon");
+// The choice and the runnable list for each set of features: on x86 the first
+// of AVX2, SSE2 and scalar that the features allow; on aarch64 always NEON.
+// The architecture is asked of the compiler, not of TableScan.h, so that a
+// switch that leaves a kernel out fails here.
+TEST(KernelChoice, FirstOfTheTableThatTheFeaturesRun) {
+  struct Case {
+    CpuFeatures features;
+    const char* runnable;  // the chosen one first
+  };
+#if defined(__i386__) || defined(__x86_64__)
+  const Case cases[] = {
+      {{false, false}, "scalar"},
+      {{true, false}, "sse2 scalar"},
+      {{true, true}, "avx2 sse2 scalar"},
+      {{false, true}, "avx2 scalar"},  // no such processor; the table still holds
+  };
+#elif defined(__aarch64__)
+  const Case cases[] = {{{false, false}, "neon scalar"}, {{true, true}, "neon scalar"}};
 #else
-  EXPECT_STREQ(chooseTableScan(CpuFeatures{}).name, "scalar");
+  const Case cases[] = {{{false, false}, "scalar"}, {{true, true}, "scalar"}};
 #endif
-#if PAIRCODE_HAVE_X86_SCANS
-  EXPECT_STREQ(chooseTableScan(CpuFeatures{true, false}).name, "sse2");
-  EXPECT_STREQ(chooseTableScan(CpuFeatures{true, true}).name, "avx2");
-#endif
-  EXPECT_EQ(&chosenTableScan(), runnableTableScans().back());
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string("sse2 ") + (row.features.sse2 ? "yes" : "no") + ", avx2 " +
+                 (row.features.avx2 ? "yes" : "no"));
+    const std::vector<const TableScan*> runnable = runnableTableScans(row.features);
+    EXPECT_EQ(namesOf(runnable), row.runnable);
+    EXPECT_EQ(&chooseTableScan(row.features), runnable.front());
+  }
+  EXPECT_EQ(tableScans().back().scan, &scalarTableScan());
+  EXPECT_EQ(&chosenTableScan(), runnableTableScans().front());
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// The fast coder's inside, for its tests and benchmarks: the coder run on a
+// kernel that the caller names, and the size of its lookup batches. The
+// program uses only coder/PairCodec.h, which runs the chosen kernel.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "coder/TableScan.h"
+
+namespace paircode::detail {
+
+// How many pairs (encoding) or bytes (decoding) the fast coder looks up in one
+// call of the scan kernel: enough that the call, and the AVX2 kernel's
+// broadcasting of every slot, cost little per lookup; few enough that a
+// batch's bytes and answers stay in the first-level cache. Nothing depends on
+// it but speed; the tests put items across its edges.
+inline constexpr std::size_t kLookupBatch = 512;
+
+// As compressPhrase and uncompressPhrase, on `scan`, which the processor must
+// run (one of runnableTableScans()).
+std::string compressPhraseWith(const TableScan& scan, std::string_view phrase);
+std::string uncompressPhraseWith(const TableScan& scan, std::string_view compressed);
+
+}  // namespace paircode::detail

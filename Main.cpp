@@ -4,5 +4,5 @@
 #include "console/Dialogue.h"
 
 int main() {
-  return paircode::console::runDialogue({paircode::compressPhrase, paircode::uncompressPhrase});
+  return paircode::console::runDialogue({paircode::compressPhrase, paircode::uncompressPhraseInto});
 }

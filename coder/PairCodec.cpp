@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "coder/PairTable.h"
@@ -62,15 +63,51 @@ void requireCodable(const unsigned char* bytes, std::size_t length, std::size_t 
   }
 }
 
-// Space for `most` more bytes at the end of `out`, within the capacity that
-// was reserved, so that no write of a batch ever reallocates; finish() gives
-// back what was not written. Zeroing the space costs less than the per-byte
-// checks of push_back, and it lies in the cache that the batch writes to.
+// Where a coder writes its output: over `text` from its start, the first
+// `filled` bytes kept. Bytes past `filled` are of no meaning and are written
+// over: `text` may be a string that already holds something (the decoder's
+// output in the storage of the phrase it was given), and writing over bytes it
+// holds costs nothing more, where making the string longer zero-fills the
+// new part first. done() cuts `text` to what was written.
+struct Output {
+  std::string& text;
+  std::size_t filled = 0;
+
+  void done() { text.resize(filled); }
+};
+
+// Room for `most` more bytes of `output`, and `slack` bytes past them that a
+// kernel may write and then write over, so that no write of a batch ever
+// reallocates; finish() keeps what was written. The room lies in the string
+// where it holds that many bytes (or can, in its capacity; zero-filling the
+// part it lacks costs less than the per-byte checks of push_back, and it lies
+// in the cache that the batch writes to). Where only the slack is missing,
+// which is so for the last batches in a string of the output's exact length,
+// the batch is written into a buffer of its own and copied; where the room
+// itself is missing, the string grows to twice its capacity, so that a string
+// much too small costs few reallocations.
 class Room {
  public:
-  Room(std::string& out, std::size_t most) : out_(out), start_(out.size()), most_(most) {
-    out_.resize(start_ + most_);
-    begin_ = reinterpret_cast<unsigned char*>(&out_[start_]);
+  // Bytes of the buffer for a batch that the string cannot hold with its slack.
+  static constexpr std::size_t kBufferBytes = 2 * kBatch + kExpandSlack;
+
+  Room(Output& output, std::size_t most, std::size_t slack = 0) : output_(output), most_(most) {
+    std::string& text = output_.text;
+    const std::size_t need = output_.filled + most_ + slack;
+    if (text.size() < need) {
+      if (text.capacity() < output_.filled + most_) {
+        text.resize(output_.filled);  // nothing past it is worth copying
+        text.reserve(std::max(need, 2 * text.capacity()));
+      }
+      if (text.capacity() >= need) {
+        text.resize(need);
+      } else if (most_ + slack <= kBufferBytes) {
+        buffered_ = true;
+      } else {
+        std::abort();  // a batch larger than any the coder makes
+      }
+    }
+    begin_ = buffered_ ? buffer_ : reinterpret_cast<unsigned char*>(&text[output_.filled]);
   }
   Room(const Room&) = delete;
   Room& operator=(const Room&) = delete;
@@ -85,19 +122,26 @@ class Room {
     if (end < begin_ || end > begin_ + most_) {
       std::abort();
     }
-    out_.resize(start_ + static_cast<std::size_t>(end - begin_));
+    const auto written = static_cast<std::size_t>(end - begin_);
+    if (buffered_) {
+      std::string& text = output_.text;
+      text.resize(std::max(text.size(), output_.filled + written));
+      std::memcpy(&text[output_.filled], begin_, written);
+    }
+    output_.filled += written;
   }
 
  private:
-  std::string& out_;
-  std::size_t start_;
+  Output& output_;
   std::size_t most_;
+  bool buffered_ = false;
   unsigned char* begin_;
+  unsigned char buffer_[kBufferBytes];
 };
 
 // Encoding: appends the items of `count` pairs (2 * count bytes at `pairs`),
 // at most kBatch, and enters the new ones in the table.
-void putPairs(std::string& out, PairTable& table, const TableScan& scan, const unsigned char* pairs,
+void putPairs(Output& out, PairTable& table, const TableScan& scan, const unsigned char* pairs,
               std::size_t count) {
   unsigned char codes[kBatch];
   scan.codesOfPairs(table.columns(), pairs, count, codes);
@@ -146,15 +190,16 @@ std::size_t lookUpCodes(const PairTable& table, const TableScan& scan, const uns
 // Decoding, while the table still grows: the rules byte by byte, with the
 // codes of up to kBatch bytes from `bytes` on looked up in one call. Gives
 // back how many bytes it decoded: `length`, or fewer if the table filled up.
-std::size_t putWhileTableGrows(std::string& out, PairTable& table, const TableScan& scan,
-                               bool& pairOpen, unsigned char& openFirst, const unsigned char* bytes,
+std::size_t putWhileTableGrows(Output& out, PairTable& table, const TableScan& scan, bool& pairOpen,
+                               unsigned char& openFirst, const unsigned char* bytes,
                                std::size_t length) {
   unsigned char indexes[kBatch];
-  lookUpCodes(table, scan, bytes, length, indexes);
+  const std::size_t codeCount = lookUpCodes(table, scan, bytes, length, indexes);
   const TableColumns columns = table.columns();
   const int sizeBefore = table.size();
 
-  Room room(out, 2 * length);
+  // A literal is one byte of output, a code at most two.
+  Room room(out, length + codeCount);
   unsigned char* write = room.begin();
   std::size_t nextCode = 0;
   std::size_t i = 0;
@@ -193,7 +238,7 @@ std::size_t putWhileTableGrows(std::string& out, PairTable& table, const TableSc
 // pair up; each is itself, and each code is its pair (a full table has every
 // code). Decodes `length` bytes from `bytes` on, at most kBatch: the codes
 // are gathered, looked up all at once, and then put with the literals.
-void putWithFullTable(std::string& out, const PairTable& table, const TableScan& scan,
+void putWithFullTable(Output& out, const PairTable& table, const TableScan& scan,
                       const unsigned char* bytes, std::size_t length) {
   unsigned char indexes[kBatch];
   const std::size_t codeCount = lookUpCodes(table, scan, bytes, length, indexes);
@@ -203,7 +248,7 @@ void putWithFullTable(std::string& out, const PairTable& table, const TableScan&
     pairs[2 * k] = columns.first[indexes[k]];
     pairs[2 * k + 1] = columns.second[indexes[k]];
   }
-  Room room(out, 2 * length + kExpandSlack);
+  Room room(out, length + codeCount, kExpandSlack);
   room.finish(room.begin() + scan.expandItems(bytes, length, pairs, room.begin()));
 }
 
@@ -218,9 +263,10 @@ std::string compressPhrase(std::string_view phrase) {
   const TableScan& scan = chosenTableScan();
   PairTable table;
   table.reset();
-  std::string out;
+  std::string text;
   // Never more than the padded phrase: no item is longer than its pair.
-  out.reserve(phrase.size() + phrase.size() % 2);
+  text.reserve(phrase.size() + phrase.size() % 2);
+  Output out{text};
 
   // The pairs at offsets 0, 2, 4, ... that lie wholly in the phrase.
   const unsigned char* bytes = bytesOf(phrase);
@@ -238,17 +284,15 @@ std::string compressPhrase(std::string_view phrase) {
     requireCodable(last, 1, phrase.size() - 1);
     putPairs(out, table, scan, last, 1);
   }
-  return out;
+  out.done();
+  return text;
 }
 
-std::string uncompressPhrase(std::string_view compressed) {
+void uncompressPhraseInto(std::string_view compressed, std::string& restored) {
   const TableScan& scan = chosenTableScan();
   PairTable table;
   table.reset();
-  std::string out;
-  // Never more than two bytes for one, and room for what the last batch may
-  // write past its items.
-  out.reserve(2 * compressed.size() + kExpandSlack);
+  Output out{restored};
 
   const unsigned char* bytes = bytesOf(compressed);
   bool pairOpen = false;
@@ -265,7 +309,17 @@ std::string uncompressPhrase(std::string_view compressed) {
     putWithFullTable(out, table, scan, bytes + at, length);
     at += length;
   }
-  return out;
+  out.done();
+}
+
+std::string uncompressPhrase(std::string_view compressed) {
+  std::string restored;
+  // Never more than two bytes for one, and room for what the last batch may
+  // write past its items: reserved, not written, so it costs address space
+  // and no memory.
+  restored.reserve(2 * compressed.size() + kExpandSlack);
+  uncompressPhraseInto(compressed, restored);
+  return restored;
 }
 
 }  // namespace paircode

@@ -61,9 +61,11 @@ inline constexpr std::size_t kExpandSlack = 32;
 
 // Writes what the `length` bytes at `bytes` stand for: each literal itself and
 // each code its pair, the k-th code's pair being pairs[2k] and pairs[2k + 1].
-// Requires room for 2 * length + kExpandSlack bytes at `out`, all of which may
-// be written, and 2 * length readable bytes at `pairs`, the first of them the
-// pairs. Gives back how many bytes it stands for.
+// Requires room at `out` for the bytes they stand for (one for each literal,
+// two for each code) and kExpandSlack more, all of which may be written: no
+// store starts past the end of what is written so far. Requires 2 * length
+// readable bytes at `pairs`, the first of them the pairs. Gives back how many
+// bytes it stands for.
 std::size_t expandItemsPlain(const unsigned char* bytes, std::size_t length,
                              const unsigned char* pairs, unsigned char* out);
 

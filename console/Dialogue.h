@@ -8,10 +8,12 @@
 namespace paircode::console {
 
 // The two directions of a coder: paircode::compressPhrase and
-// paircode::uncompressPhrase, or the reference coder's.
+// paircode::uncompressPhraseInto, or the reference coder's. uncompress
+// replaces the string it is given with the restored phrase; the dialogue
+// gives it the phrase's own storage.
 struct Coder {
   std::string (*compress)(std::string_view phrase);
-  std::string (*uncompress)(std::string_view compressed);
+  void (*uncompress)(std::string_view compressed, std::string& restored);
 };
 
 // Runs the dialogue on standard input and output with `coder`, and gives back

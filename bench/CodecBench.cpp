@@ -80,7 +80,7 @@ void scanPairs(benchmark::State& state, const TableScan* scan) {
       table.add(first, second);
     }
   }
-  constexpr std::size_t kBatch = 512;
+  constexpr std::size_t kBatch = kLookupBatch;  // as the fast coder calls it
   const auto* pairs = reinterpret_cast<const unsigned char*>(phrase.data());
   const std::size_t pairCount = phrase.size() / 2;
   std::vector<unsigned char> codes(kBatch);

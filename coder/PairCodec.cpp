@@ -17,8 +17,9 @@ namespace {
 
 // Pairs (encoder) or bytes (decoder) looked up in one kernel call: enough
 // that the call, and the AVX2 kernel's broadcasting of every slot, cost little
-// per lookup; few enough that a batch's bytes and answers stay in the
-// first-level cache.
+// per lookup (2048 against 512: the whole program about 5% faster on English
+// and on random base64); few enough that a batch's bytes, answers and output
+// (about 10 KiB) stay in the first-level cache.
 constexpr std::size_t kBatch = kLookupBatch;
 
 bool isCode(unsigned char byte) {

@@ -101,6 +101,6 @@ namespace paircode {
 // How many pairs (encoding) or bytes (decoding) the fast coder looks up in one
 // call of the scan kernel. Nothing depends on it but speed; the tests put items
 // across its edges.
-inline constexpr std::size_t kLookupBatch = 512;
+inline constexpr std::size_t kLookupBatch = 2048;
 
 }  // namespace paircode

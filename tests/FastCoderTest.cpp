@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "Coders.h"
 #include "Hex.h"
@@ -154,6 +155,53 @@ TEST(FastCoderAtBatchEdges, DecodingEachKindOfByteAtTheEdge) {
       }
     }
   }
+}
+
+// uncompressPhraseInto writes over the string it is given, in its storage
+// where that is large enough, and grows it where not. The strings it is
+// given: empty; the phrase's own size and capacity, as in the dialogue (the
+// last batches then lack room for the kernels' slack past the output); one
+// byte short; longer than the result, with bytes that must not be kept.
+TEST(FastCoderIntoAString, SameBytesWhateverTheStringHeld) {
+  std::string fullTable;
+  for (int n = 0; n < 128; ++n)
+    fullTable += distinctPair(n);
+  const std::string phrases[] = {
+      "",
+      "hello",
+      repeated("ab", 3 * kBatch) + "c",
+      fullTable + repeated("ab", 3 * kBatch),
+      fullTable + repeated(fullTable + "xy", 7),
+  };
+  for (const std::string& phrase : phrases) {
+    const std::string compressed = kReferenceCoder.compress(phrase);
+    const std::string expected = kReferenceCoder.uncompress(compressed);
+    const std::size_t length = expected.size();
+
+    // Each makes the string in place: a copy would not keep its capacity.
+    const std::pair<const char*, void (*)(std::string&, std::size_t)> held[] = {
+        {"nothing", [](std::string&, std::size_t) {}},
+        {"the result's length", [](std::string& s, std::size_t n) { s.assign(n, '#'); }},
+        {"one byte less", [](std::string& s, std::size_t n) { s.assign(n > 0 ? n - 1 : 0, '#'); }},
+        {"nothing, in room for the result", [](std::string& s, std::size_t n) { s.reserve(n); }},
+        {"twice the result's length",
+         [](std::string& s, std::size_t n) { s.assign(2 * n + 40, '#'); }},
+    };
+    for (const auto& [what, make] : held) {
+      SCOPED_TRACE(std::string("phrase of ") + std::to_string(phrase.size()) +
+                   " bytes, into a string holding " + what);
+      std::string restored;
+      make(restored, length);
+      uncompressPhraseInto(ExactCopy(compressed).view(), restored);
+      ASSERT_EQ(restored, expected);
+    }
+  }
+  // A malformed compressed phrase, whose restored phrase is shorter than the
+  // longest it could be.
+  const std::string unknownCodes = "61 62 " + repeated("80 FF ", 3 * kBatch) + "63";
+  std::string restored(10 * kBatch, '#');
+  uncompressPhraseInto(testing::fromHex(unknownCodes), restored);
+  EXPECT_EQ(toHex(restored), toHex(kReferenceCoder.uncompress(testing::fromHex(unknownCodes))));
 }
 
 TEST(FastCoder, RandomPhrasesAsTheReference) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "coder/PairTable.h"
@@ -97,8 +98,11 @@ class Room {
     const std::size_t need = output_.filled + most_ + slack;
     if (text.size() < need) {
       if (text.capacity() < output_.filled + most_) {
+        if (need > text.max_size()) {
+          throw std::bad_alloc();  // more than a string can hold (32-bit): memory has run out
+        }
         text.resize(output_.filled);  // nothing past it is worth copying
-        text.reserve(std::max(need, 2 * text.capacity()));
+        text.reserve(std::max(need, std::min(2 * text.capacity(), text.max_size())));
       }
       if (text.capacity() >= need) {
         text.resize(need);

@@ -32,12 +32,14 @@ int failWrite() {
 
 int runDialogue(const Coder& coder) {
   // The restored phrase is written into the phrase's storage, which holds it
-  // (the reader leaves room for the line feed, and the restored phrase is at
-  // most one pad byte longer than the phrase): the program holds two strings,
-  // never three, and the restored phrase is made in memory that was written
-  // already, where a fresh string would be memory that the system must find
-  // and zero first, page by page. The whole run is about 15% faster for it on
-  // 8 MiB of random base64, 7% on 64 MiB of English.
+  // where the line ended in a line feed (the reader leaves room for it, and
+  // the restored phrase is at most one pad byte longer than the phrase; a
+  // line of odd length ended by the end of input grows once). The program
+  // then holds two strings, never three, and the restored phrase is made in
+  // memory that was written already, where a fresh string would be memory
+  // that the system must find and zero first, page by page. The whole run is
+  // about 15% faster for it on 8 MiB of random base64, 7% on 64 MiB of
+  // English.
   std::string phrase;
   std::string compressed;
   const char* step = "reading the phrase";

@@ -247,12 +247,8 @@ void putWithFullTable(Output& out, const PairTable& table, const TableScan& scan
                       const unsigned char* bytes, std::size_t length) {
   unsigned char indexes[kBatch];
   const std::size_t codeCount = lookUpCodes(table, scan, bytes, length, indexes);
-  const TableColumns columns = table.columns();
   unsigned char pairs[2 * kBatch];
-  for (std::size_t k = 0; k < codeCount; ++k) {
-    pairs[2 * k] = columns.first[indexes[k]];
-    pairs[2 * k + 1] = columns.second[indexes[k]];
-  }
+  scan.pairsAt(table.columns(), indexes, codeCount, pairs);
   Room room(out, length + codeCount, kExpandSlack);
   room.finish(room.begin() + scan.expandItems(bytes, length, pairs, room.begin()));
 }

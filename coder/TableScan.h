@@ -56,6 +56,13 @@ std::size_t writeItemsPlain(const unsigned char* pairs, const unsigned char* cod
 // bytes at `codes`, all of which may be written.
 std::size_t gatherCodesPlain(const unsigned char* bytes, std::size_t length, unsigned char* codes);
 
+// Sets pairs[2k] and pairs[2k + 1] to the first and the second character of
+// the entry in slot indexes[k], for each of the `count` indexes, each below
+// kCodeCount: the codes' pairs, once indexesOfCodes has found their slots.
+// Requires 2 * count bytes of room at `pairs`.
+void pairsAtPlain(const TableColumns& table, const unsigned char* indexes, std::size_t count,
+                  unsigned char* pairs);
+
 // Bytes past its items that expandItemsPlain and its kernels may write.
 inline constexpr std::size_t kExpandSlack = 32;
 
@@ -90,11 +97,13 @@ struct TableScan {
   // Kept with the scans, since the same instruction sets speed it up.
   std::size_t (*writeItems)(const unsigned char* pairs, const unsigned char* codes,
                             std::size_t count, unsigned char* out) = writeItemsPlain;
-  // As gatherCodesPlain and expandItemsPlain.
+  // As gatherCodesPlain, pairsAtPlain and expandItemsPlain.
   std::size_t (*gatherCodes)(const unsigned char* bytes, std::size_t length,
                              unsigned char* codes) = gatherCodesPlain;
   std::size_t (*expandItems)(const unsigned char* bytes, std::size_t length,
                              const unsigned char* pairs, unsigned char* out) = expandItemsPlain;
+  void (*pairsAt)(const TableColumns& table, const unsigned char* indexes, std::size_t count,
+                  unsigned char* pairs) = pairsAtPlain;
 };
 
 // One slot at a time, up to the first empty one. Runs everywhere.

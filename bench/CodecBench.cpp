@@ -53,8 +53,12 @@ void uncompress(benchmark::State& state, const Coder& coder, bool english) {
     return;
   }
   const std::string compressed = coder.compress(phrase);
+  // Into the same string each time, as the program restores into the
+  // phrase's storage.
+  std::string restored;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(coder.uncompress(compressed));
+    coder.uncompress(compressed, restored);
+    benchmark::DoNotOptimize(restored.data());
   }
   setBytes(state, phrase.size());
 }

@@ -16,6 +16,23 @@ endfunction()
 include(CheckCXXSymbolExists)
 check_cxx_symbol_exists(MADV_HUGEPAGE sys/mman.h PAIRCODE_HUGE_PAGE_REQUESTS)
 
+# A native Linux program is linked statically: with nothing to load and
+# relocate at start-up it starts in about 3.4 ms instead of 5.7, some 5% of
+# the run on an 8 MiB phrase. Sanitized programs cannot be static (their
+# runtimes are shared libraries), and cross builds stay dynamic: their
+# emulator is given the target's libraries (-L), and the 32-bit x86 check that
+# only the kernels hold vector code would find static glibc's own.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT PAIRCODE_SANITIZE)
+  set(paircode_static_default ON)
+else()
+  set(paircode_static_default OFF)
+endif()
+option(PAIRCODE_STATIC "Link the Linux programs statically" ${paircode_static_default})
+if(PAIRCODE_STATIC AND PAIRCODE_SANITIZE)
+  message(FATAL_ERROR "PAIRCODE_STATIC and PAIRCODE_SANITIZE do not go together: the "
+                      "sanitizers' runtimes are shared libraries")
+endif()
+
 # paircode_program(name SOURCES... [LIBRARIES libs...] [OWN_OPERATOR_NEW]): a
 # program on the console dialogue and the coder, plus `libs`, with the huge
 # page operator new where there is one, unless OWN_OPERATOR_NEW says that the
@@ -34,6 +51,8 @@ function(paircode_program name)
   paircode_warnings(${name})
   if(MINGW)
     target_link_options(${name} PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
+  elseif(PAIRCODE_STATIC)
+    target_link_options(${name} PRIVATE -static)
   endif()
 endfunction()
 

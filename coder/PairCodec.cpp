@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <optional>
 
 #include "coder/PairCodecWith.h"
@@ -45,15 +47,54 @@ void requireCodable(const unsigned char* bytes, std::size_t length, std::size_t 
   }
 }
 
-// Space for `most` more bytes at the end of `out`, within the capacity that
-// was reserved, so that no write of a batch ever reallocates; finish() gives
-// back what was not written. Zeroing the space costs less than the per-byte
-// checks of push_back, and it lies in the cache that the batch writes to.
+// Where a coder writes its output: over `text` from its start, the first
+// `filled` bytes kept. Bytes past `filled` are of no meaning and are written
+// over: `text` may be a string that already holds something (the decoder's
+// output in the storage of the phrase it was given), and writing over bytes it
+// holds costs nothing more, where making the string longer zero-fills the
+// new part first. done() cuts `text` to what was written.
+struct Output {
+  std::string& text;
+  std::size_t filled = 0;
+
+  void done() { text.resize(filled); }
+};
+
+// Room for `most` more bytes of `output`, and `slack` bytes past them that a
+// kernel may write and then write over, so that no write of a batch ever
+// reallocates; finish() keeps what was written. The room lies in the string
+// where it holds that many bytes (or can, in its capacity; zero-filling the
+// part it lacks costs less than the per-byte checks of push_back, and it lies
+// in the cache that the batch writes to). Where only the slack is missing,
+// which is so for the last batches in a string of the output's exact length,
+// the batch is written into a buffer of its own and copied; where the room
+// itself is missing, the string grows to twice its capacity, so that a string
+// much too small costs few reallocations.
 class Room {
  public:
-  Room(std::string& out, std::size_t most) : out_(out), start_(out.size()), most_(most) {
-    out_.resize(start_ + most_);
-    begin_ = reinterpret_cast<unsigned char*>(&out_[start_]);
+  // Bytes of the buffer for a batch that the string cannot hold with its slack.
+  static constexpr std::size_t kBufferBytes = 2 * kLookupBatch + kExpandSlack;
+
+  Room(Output& output, std::size_t most, std::size_t slack = 0) : output_(output), most_(most) {
+    std::string& text = output_.text;
+    const std::size_t need = output_.filled + most_ + slack;
+    if (text.size() < need) {
+      if (text.capacity() < output_.filled + most_) {
+        if (need > text.max_size()) {
+          throw std::bad_alloc();  // more than a string can hold (32-bit): memory has run out
+        }
+        text.resize(output_.filled);  // nothing past it is worth copying
+        text.reserve(std::max(need, std::min(2 * text.capacity(), text.max_size())));
+      }
+      if (text.capacity() >= need) {
+        text.resize(need);
+      } else if (most_ + slack <= kBufferBytes) {
+        buffered_ = true;
+      } else {
+        std::abort();  // a batch larger than any the coder makes
+      }
+    }
+    begin_ = buffered_ ? buffer_ : reinterpret_cast<unsigned char*>(&text[output_.filled]);
   }
   Room(const Room&) = delete;
   Room& operator=(const Room&) = delete;
@@ -68,19 +109,26 @@ class Room {
     if (end < begin_ || end > begin_ + most_) {
       std::abort();
     }
-    out_.resize(start_ + static_cast<std::size_t>(end - begin_));
+    const auto written = static_cast<std::size_t>(end - begin_);
+    if (buffered_) {
+      std::string& text = output_.text;
+      text.resize(std::max(text.size(), output_.filled + written));
+      std::memcpy(&text[output_.filled], begin_, written);
+    }
+    output_.filled += written;
   }
 
  private:
-  std::string& out_;
-  std::size_t start_;
+  Output& output_;
   std::size_t most_;
+  bool buffered_ = false;
   unsigned char* begin_;
+  unsigned char buffer_[kBufferBytes];
 };
 
 // Encoding: appends the items of `count` pairs (2 * count bytes at `pairs`),
 // at most kLookupBatch, and enters the new ones in the table.
-void putPairs(std::string& out, PairTable& table, const TableScan& scan, const unsigned char* pairs,
+void putPairs(Output& out, PairTable& table, const TableScan& scan, const unsigned char* pairs,
               std::size_t count) {
   unsigned char codes[kLookupBatch];
   scan.codesOfPairs(table.columns(), pairs, count, codes);
@@ -116,8 +164,8 @@ void putPairs(std::string& out, PairTable& table, const TableScan& scan, const u
 }
 
 // Decoding: sets indexes[k] to the index of the entry for the k-th code among
-// `length` bytes from `bytes` on, at most kLookupBatch (kCodeCount where none),
-// and gives back how many codes there are.
+// `length` bytes from `bytes` on, at most kLookupBatch (kCodeCount where none), and
+// gives back how many codes there are.
 std::size_t lookUpCodes(const PairTable& table, const TableScan& scan, const unsigned char* bytes,
                         std::size_t length, unsigned char* indexes) {
   unsigned char codes[kLookupBatch + kGatherSlack];
@@ -129,7 +177,7 @@ std::size_t lookUpCodes(const PairTable& table, const TableScan& scan, const uns
 // A decoding under way: what it has written, its table, and the pair that a
 // literal has opened and no byte has closed yet, if one is open.
 struct Decoding {
-  std::string& out;
+  Output& out;
   PairTable& table;
   const TableScan& scan;
   std::optional<unsigned char> openFirst;  // the open pair's character
@@ -142,11 +190,12 @@ struct Decoding {
 std::size_t putWhileTableGrows(Decoding& decoding, const unsigned char* bytes, std::size_t length) {
   PairTable& table = decoding.table;
   unsigned char indexes[kLookupBatch];
-  lookUpCodes(table, decoding.scan, bytes, length, indexes);
+  const std::size_t codeCount = lookUpCodes(table, decoding.scan, bytes, length, indexes);
   const TableColumns columns = table.columns();
   const int sizeBefore = table.size();
 
-  Room room(decoding.out, 2 * length);
+  // A literal is one byte of output, a code at most two.
+  Room room(decoding.out, length + codeCount);
   unsigned char* write = room.begin();
   std::optional<unsigned char> openFirst = decoding.openFirst;
   std::size_t nextCode = 0;
@@ -187,16 +236,13 @@ std::size_t putWhileTableGrows(Decoding& decoding, const unsigned char* bytes, s
 // code). Decodes `length` bytes from `bytes` on, at most kLookupBatch: the
 // codes are gathered, looked up all at once, and then put with the literals.
 void putWithFullTable(Decoding& decoding, const unsigned char* bytes, std::size_t length) {
+  const TableScan& scan = decoding.scan;
   unsigned char indexes[kLookupBatch];
-  const std::size_t codeCount = lookUpCodes(decoding.table, decoding.scan, bytes, length, indexes);
-  const TableColumns columns = decoding.table.columns();
+  const std::size_t codeCount = lookUpCodes(decoding.table, scan, bytes, length, indexes);
   unsigned char pairs[2 * kLookupBatch];
-  for (std::size_t k = 0; k < codeCount; ++k) {
-    pairs[2 * k] = columns.first[indexes[k]];
-    pairs[2 * k + 1] = columns.second[indexes[k]];
-  }
-  Room room(decoding.out, 2 * length + kExpandSlack);
-  room.finish(room.begin() + decoding.scan.expandItems(bytes, length, pairs, room.begin()));
+  scan.pairsAt(decoding.table.columns(), indexes, codeCount, pairs);
+  Room room(decoding.out, length + codeCount, kExpandSlack);
+  room.finish(room.begin() + scan.expandItems(bytes, length, pairs, room.begin()));
 }
 
 }  // namespace
@@ -205,8 +251,18 @@ std::string compressPhrase(std::string_view phrase) {
   return detail::compressPhraseWith(chosenTableScan(), phrase);
 }
 
+void uncompressPhraseInto(std::string_view compressed, std::string& restored) {
+  detail::uncompressPhraseWith(chosenTableScan(), compressed, restored);
+}
+
 std::string uncompressPhrase(std::string_view compressed) {
-  return detail::uncompressPhraseWith(chosenTableScan(), compressed);
+  std::string restored;
+  // Never more than two bytes for one, and room for what the last batch may
+  // write past its items: reserved, not written, so it costs address space
+  // and no memory.
+  restored.reserve(2 * compressed.size() + kExpandSlack);
+  uncompressPhraseInto(compressed, restored);
+  return restored;
 }
 
 namespace detail {
@@ -214,9 +270,10 @@ namespace detail {
 std::string compressPhraseWith(const TableScan& scan, std::string_view phrase) {
   PairTable table;
   table.reset();
-  std::string out;
+  std::string text;
   // Never more than the padded phrase: no item is longer than its pair.
-  out.reserve(phrase.size() + phrase.size() % 2);
+  text.reserve(phrase.size() + phrase.size() % 2);
+  Output out{text};
 
   // The pairs at offsets 0, 2, 4, ... that lie wholly in the phrase.
   const unsigned char* bytes = bytesOf(phrase);
@@ -234,16 +291,15 @@ std::string compressPhraseWith(const TableScan& scan, std::string_view phrase) {
     requireCodable(last, 1, phrase.size() - 1);
     putPairs(out, table, scan, last, 1);
   }
-  return out;
+  out.done();
+  return text;
 }
 
-std::string uncompressPhraseWith(const TableScan& scan, std::string_view compressed) {
-  std::string out;
-  // Never more than two bytes for one, and room for what the last batch may
-  // write past its items.
-  out.reserve(2 * compressed.size() + kExpandSlack);
+void uncompressPhraseWith(const TableScan& scan, std::string_view compressed,
+                          std::string& restored) {
   PairTable table;
   table.reset();
+  Output out{restored};
   Decoding decoding{out, table, scan, std::nullopt};
 
   const unsigned char* bytes = bytesOf(compressed);
@@ -258,7 +314,7 @@ std::string uncompressPhraseWith(const TableScan& scan, std::string_view compres
     putWithFullTable(decoding, bytes + at, length);
     at += length;
   }
-  return out;
+  out.done();
 }
 
 }  // namespace detail

@@ -26,7 +26,17 @@ std::string compressPhrase(std::string_view phrase);
 // memory runs out.
 std::string uncompressPhrase(std::string_view compressed);
 
-// The two as a Coder, for the dialogue.
-inline constexpr Coder kFastCoder = {"Fast", compressPhrase, uncompressPhrase};
+// As uncompressPhrase, with the phrase put in `restored` in place of what it
+// held, in its own storage as far as that reaches: a string about as long as
+// the phrase (the phrase itself, once compressed) takes it with no memory
+// that the system must find and zero, and without the zero-fill of a string
+// made longer. The bytes are the same whatever `restored` held and whatever
+// its capacity; a string too small grows. `compressed` must not lie in
+// `restored`. std::bad_alloc is thrown if memory runs out; what `restored`
+// holds then is of no meaning.
+void uncompressPhraseInto(std::string_view compressed, std::string& restored);
+
+// The fast coder as a Coder, for the dialogue.
+inline constexpr Coder kFastCoder = {"Fast", compressPhrase, uncompressPhraseInto};
 
 }  // namespace paircode

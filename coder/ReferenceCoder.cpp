@@ -105,4 +105,9 @@ std::string uncompressPhrase(std::string_view compressed) {
   return out;
 }
 
+void uncompressPhraseInto(std::string_view compressed, std::string& restored) {
+  std::string().swap(restored);
+  restored = uncompressPhrase(compressed);
+}
+
 }  // namespace paircode::reference

@@ -20,7 +20,13 @@ std::string compressPhrase(std::string_view phrase);
 // As paircode::uncompressPhrase.
 std::string uncompressPhrase(std::string_view compressed);
 
-// The two as a Coder.
-inline constexpr Coder kReferenceCoder = {"Reference", compressPhrase, uncompressPhrase};
+// As paircode::uncompressPhraseInto, in the plainest way: what `restored`
+// held, and its storage, is given back first, so that a dialogue on this coder
+// holds two strings at a time as on the fast one, and the phrase is then
+// restored into a string of its own.
+void uncompressPhraseInto(std::string_view compressed, std::string& restored);
+
+// The reference coder as a Coder.
+inline constexpr Coder kReferenceCoder = {"Reference", compressPhrase, uncompressPhraseInto};
 
 }  // namespace paircode::reference

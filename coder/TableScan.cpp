@@ -104,6 +104,14 @@ std::size_t gatherCodesScalar(const unsigned char* bytes, std::size_t length,
   return count;
 }
 
+void pairsAtScalar(const TableColumns& table, const unsigned char* indexes, std::size_t count,
+                   unsigned char* pairs) {
+  for (std::size_t k = 0; k < count; ++k) {
+    pairs[2 * k] = table.first[indexes[k]];
+    pairs[2 * k + 1] = table.second[indexes[k]];
+  }
+}
+
 std::size_t expandItemsScalar(const unsigned char* bytes, std::size_t length,
                               const unsigned char* pairs, unsigned char* out) {
   // Literals and codes mix in no order that a branch on each byte could

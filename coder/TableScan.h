@@ -86,14 +86,23 @@ inline constexpr std::size_t kGatherSlack = 8;
 // length + kGatherSlack bytes at `codes`, all of which may be written.
 std::size_t gatherCodesScalar(const unsigned char* bytes, std::size_t length, unsigned char* codes);
 
+// Sets pairs[2k] and pairs[2k + 1] to the first and the second character of
+// the entry in slot indexes[k], for each of the `count` indexes, each below
+// kCodeCount: the codes' pairs, once indexesOfCodes has found their slots.
+// Requires 2 * count bytes of room at `pairs`.
+void pairsAtScalar(const TableColumns& table, const unsigned char* indexes, std::size_t count,
+                   unsigned char* pairs);
+
 // Bytes past its items that expandItemsScalar and its kernels may write.
 inline constexpr std::size_t kExpandSlack = 32;
 
 // Writes what the `length` bytes at `bytes` stand for: each literal itself and
 // each code its pair, the k-th code's pair being pairs[2k] and pairs[2k + 1].
-// Requires room for 2 * length + kExpandSlack bytes at `out`, all of which may
-// be written, and 2 * length readable bytes at `pairs`, the first of them the
-// pairs. Gives back how many bytes it stands for.
+// Requires room at `out` for the bytes they stand for (one for each literal,
+// two for each code) and kExpandSlack more, all of which may be written: no
+// store starts past the end of what is written so far. Requires 2 * length
+// readable bytes at `pairs`, the first of them the pairs. Gives back how many
+// bytes it stands for.
 std::size_t expandItemsScalar(const unsigned char* bytes, std::size_t length,
                               const unsigned char* pairs, unsigned char* out);
 
@@ -118,11 +127,13 @@ struct TableScan {
   // Kept with the scans, since the same instruction sets speed it up.
   std::size_t (*writeItems)(const unsigned char* pairs, const unsigned char* codes,
                             std::size_t count, unsigned char* out) = writeItemsScalar;
-  // As gatherCodesScalar and expandItemsScalar.
+  // As gatherCodesScalar, pairsAtScalar and expandItemsScalar.
   std::size_t (*gatherCodes)(const unsigned char* bytes, std::size_t length,
                              unsigned char* codes) = gatherCodesScalar;
   std::size_t (*expandItems)(const unsigned char* bytes, std::size_t length,
                              const unsigned char* pairs, unsigned char* out) = expandItemsScalar;
+  void (*pairsAt)(const TableColumns& table, const unsigned char* indexes, std::size_t count,
+                  unsigned char* pairs) = pairsAtScalar;
 };
 
 // One slot at a time, up to the first empty one. Runs everywhere.

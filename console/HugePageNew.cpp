@@ -1,10 +1,12 @@
-// The program's global operator new and delete: a large block is asked to be
-// backed by transparent huge pages before anything is written to it.
+// The program's global operator new and delete: a large block starts on a
+// huge page boundary and is asked to be backed by transparent huge pages
+// before anything is written to it.
 //
-// The three strings of the dialogue (phrase, compressed and restored phrase)
-// each take about the phrase's length. In 4 KiB pages a 64 MiB string costs
-// 16384 page faults the first time it is written, a large share of the whole
-// run; in 2 MiB pages, 32. Where the kernel gives huge pages only on request
+// The strings of the dialogue (phrase and compressed phrase, the restored
+// phrase then written where the phrase was) each take about the phrase's
+// length. In 4 KiB pages a 64 MiB string costs 16384 page faults the first
+// time it is written, a large share of the whole run; in 2 MiB pages, 32.
+// Where the kernel gives huge pages only on request
 // (transparent_hugepage/enabled is "madvise"), madvise(MADV_HUGEPAGE) is that
 // request. Doing it here, where every string's storage is allocated, keeps the
 // coder free of anything to do with the system's memory.
@@ -29,35 +31,44 @@ namespace {
 using paircode::console::kHugePageBytes;
 using paircode::console::kLargeBlockBytes;
 
-// Asks for huge pages on the aligned interior of the block only: a huge page
-// that reached past either end could take in memory of neighbouring blocks
-// where the block shares its mapping (the heap), and make the process hold
-// far more memory than it uses. glibc mostly gives a block this large a fresh
-// mapping of its own, not yet written, so the request comes in time; where it
-// hands out memory that was written before, the pages are already there and
-// the request only marks them for the kernel's later merging.
+// A large block is aligned to the huge page size, so that all of it but its
+// tail is made of whole huge pages. malloc's own blocks start 16 bytes into a
+// mapping of their own, and only their aligned interior could be advised: on
+// the worst case's 8 MiB strings that left a quarter of each in 4 KiB pages,
+// 1620 page faults in all where aligned blocks take 216. The cost is address
+// space, not memory: posix_memalign maps up to one huge page more and leaves
+// the part before the block untouched.
+void* allocateLarge(std::size_t size) {
+  void* block = nullptr;
+  return ::posix_memalign(&block, kHugePageBytes, size) == 0 ? block : nullptr;
+}
+
+// Asks for huge pages on the block's whole huge pages only, from its first
+// byte: a huge page that reached past its end could take in memory of a
+// neighbouring block where the block shares its mapping (the heap), and make
+// the process hold far more memory than it uses. A block this large mostly
+// gets a fresh mapping of its own, not yet written, so the request comes in
+// time; where it is memory that was written before, the pages are already
+// there and the request only marks them for the kernel's later merging.
 void adviseHugePages(void* block, std::size_t size) {
-  const auto start = reinterpret_cast<std::uintptr_t>(block);
-  constexpr std::uintptr_t kMask = ~std::uintptr_t{kHugePageBytes - 1};
-  const std::uintptr_t first = (start + kHugePageBytes - 1) & kMask;
-  const std::uintptr_t end = (start + size) & kMask;
-  if (end > first) {
-    const int error = errno;
-    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-    errno = error;
-  }
+  const std::size_t whole = size & ~(kHugePageBytes - 1);
+  const int error = errno;
+  ::madvise(block, whole, MADV_HUGEPAGE);
+  errno = error;
 }
 
 }  // namespace
 
-// As the standard operator new: malloc, and the new-handler while it fails.
+// As the standard operator new: malloc (aligned for a large block), and the
+// new-handler while it fails.
 void* operator new(std::size_t size) {
   if (size == 0) {
     size = 1;
   }
+  const bool large = size >= kLargeBlockBytes;
   for (;;) {
-    if (void* block = std::malloc(size)) {
-      if (size >= kLargeBlockBytes) {
+    if (void* block = large ? allocateLarge(size) : std::malloc(size)) {
+      if (large) {
         adviseHugePages(block, size);
       }
       return block;
@@ -71,7 +82,8 @@ void* operator new(std::size_t size) {
 }
 
 // Every other form of new and delete forwards to these by default: new[] and
-// the nothrow new to new, delete[] to delete.
+// the nothrow new to new, delete[] to delete. free takes malloc's and
+// posix_memalign's blocks alike.
 void operator delete(void* block) noexcept {
   std::free(block);
 }

@@ -5,7 +5,8 @@
 // and give only 7-bit characters, since a code only ever stands for a pair of
 // literals. Its output must also match a second decoder written here straight
 // from the format, which numbers the literal pairs instead of keeping a table,
-// and the reference coder's.
+// and the reference coder's; and decoded into a string that already holds
+// bytes, the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,5 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   PAIRCODE_CHECK(restored == referenceDecode(compressed));
   PAIRCODE_CHECK(restored == paircode::reference::uncompressPhrase(compressed));
+  // Into a string that already holds bytes, as the program restores into the
+  // phrase's storage: one as long as the result, and one half as long, which
+  // must grow.
+  for (const std::size_t held : {restored.size(), restored.size() / 2}) {
+    std::string into(held, '#');
+    paircode::uncompressPhraseInto(compressed, into);
+    PAIRCODE_CHECK(into == restored);
+  }
   return 0;
 }

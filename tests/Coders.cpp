@@ -23,8 +23,8 @@ std::string compressOn(std::string_view phrase) {
 }
 
 template <std::size_t kIndex>
-std::string uncompressOn(std::string_view compressed) {
-  return detail::uncompressPhraseWith(*kernels()[kIndex], compressed);
+void uncompressOn(std::string_view compressed, std::string& restored) {
+  detail::uncompressPhraseWith(*kernels()[kIndex], compressed, restored);
 }
 
 template <std::size_t... kIndexes>

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "Coders.h"
 #include "Hex.h"
@@ -44,7 +45,12 @@ class OnEachKernel : public ::testing::TestWithParam<const TableScan*> {
     return detail::compressPhraseWith(*GetParam(), phrase);
   }
   std::string uncompress(std::string_view compressed) const {
-    return detail::uncompressPhraseWith(*GetParam(), compressed);
+    std::string restored;
+    uncompressInto(compressed, restored);
+    return restored;
+  }
+  void uncompressInto(std::string_view compressed, std::string& restored) const {
+    detail::uncompressPhraseWith(*GetParam(), compressed, restored);
   }
 
   // Compresses `phrase` with both coders, expects the same bytes, then decodes
@@ -54,19 +60,20 @@ class OnEachKernel : public ::testing::TestWithParam<const TableScan*> {
     const std::string compressed = compress(ExactCopy(phrase).view());
     ASSERT_EQ(toHex(compressed), toHex(expected)) << "phrase of " << phrase.size() << " bytes";
     const std::string restored = uncompress(ExactCopy(compressed).view());
-    ASSERT_EQ(restored, kReferenceCoder.uncompress(compressed));
+    ASSERT_EQ(restored, uncompressed(kReferenceCoder, compressed));
     ASSERT_EQ(restored.size(), phrase.size() + phrase.size() % 2);
   }
 
   void expectSameDecoding(const std::string& compressed) const {
     ASSERT_EQ(toHex(uncompress(ExactCopy(compressed).view())),
-              toHex(kReferenceCoder.uncompress(compressed)))
+              toHex(uncompressed(kReferenceCoder, compressed)))
         << "compressed phrase " << toHex(compressed);
   }
 };
 
 class FastCoderAtBatchEdges : public OnEachKernel {};
 class FastCoder : public OnEachKernel {};
+class FastCoderIntoAString : public OnEachKernel {};
 
 // The pair numbered n (n < 128 * 128): distinct for distinct n, 7-bit.
 std::string distinctPair(int n) {
@@ -175,6 +182,53 @@ TEST_P(FastCoderAtBatchEdges, DecodingEachKindOfByteAtTheEdge) {
   }
 }
 
+// The restored phrase is written over the string it is given, in its storage
+// where that is large enough, and the string grows where not. The strings it
+// is given: empty; the phrase's own size and capacity, as in the dialogue (the
+// last batches then lack room for the kernels' slack past the output); one
+// byte short; longer than the result, with bytes that must not be kept.
+TEST_P(FastCoderIntoAString, SameBytesWhateverTheStringHeld) {
+  std::string fullTable;
+  for (int n = 0; n < 128; ++n)
+    fullTable += distinctPair(n);
+  const std::string phrases[] = {
+      "",
+      "hello",
+      repeated("ab", 3 * kLookupBatch) + "c",
+      fullTable + repeated("ab", 3 * kLookupBatch),
+      fullTable + repeated(fullTable + "xy", 7),
+  };
+  for (const std::string& phrase : phrases) {
+    const std::string compressed = kReferenceCoder.compress(phrase);
+    const std::string expected = uncompressed(kReferenceCoder, compressed);
+    const std::size_t length = expected.size();
+
+    // Each makes the string in place: a copy would not keep its capacity.
+    const std::pair<const char*, void (*)(std::string&, std::size_t)> held[] = {
+        {"nothing", [](std::string&, std::size_t) {}},
+        {"the result's length", [](std::string& s, std::size_t n) { s.assign(n, '#'); }},
+        {"one byte less", [](std::string& s, std::size_t n) { s.assign(n > 0 ? n - 1 : 0, '#'); }},
+        {"nothing, in room for the result", [](std::string& s, std::size_t n) { s.reserve(n); }},
+        {"twice the result's length",
+         [](std::string& s, std::size_t n) { s.assign(2 * n + 40, '#'); }},
+    };
+    for (const auto& [what, make] : held) {
+      SCOPED_TRACE(std::string("phrase of ") + std::to_string(phrase.size()) +
+                   " bytes, into a string holding " + what);
+      std::string restored;
+      make(restored, length);
+      uncompressInto(ExactCopy(compressed).view(), restored);
+      ASSERT_EQ(restored, expected);
+    }
+  }
+  // A malformed compressed phrase, whose restored phrase is shorter than the
+  // longest it could be.
+  const std::string unknownCodes = "61 62 " + repeated("80 FF ", 3 * kLookupBatch) + "63";
+  std::string restored(10 * kLookupBatch, '#');
+  uncompressInto(testing::fromHex(unknownCodes), restored);
+  EXPECT_EQ(toHex(restored), toHex(uncompressed(kReferenceCoder, testing::fromHex(unknownCodes))));
+}
+
 TEST_P(FastCoder, RandomPhrasesAsTheReference) {
   std::mt19937 random(1222);
   for (const int alphabet : {2, 5, 12, 40, 128}) {
@@ -209,6 +263,7 @@ TEST_P(FastCoder, RandomCompressedPhrasesAsTheReference) {
 const auto kKernels = ::testing::ValuesIn(runnableTableScans());
 INSTANTIATE_TEST_SUITE_P(Kernel, FastCoderAtBatchEdges, kKernels, testing::kernelName);
 INSTANTIATE_TEST_SUITE_P(Kernel, FastCoder, kKernels, testing::kernelName);
+INSTANTIATE_TEST_SUITE_P(Kernel, FastCoderIntoAString, kKernels, testing::kernelName);
 
 }  // namespace
 }  // namespace paircode

@@ -1,11 +1,21 @@
 // The program's operator new (console/HugePageNew.cpp), linked into this test
-// in place of the runtime's: a large block is asked for huge pages on exactly
-// the part of it that whole, aligned huge pages cover, a smaller one not at
-// all, and the rest of operator new is as the standard's.
+// in place of the runtime's: a large block starts on a huge page boundary and
+// is asked for huge pages on exactly the part of it that whole huge pages
+// cover, a smaller one not at all; errno is kept, every block is given back,
+// and the rest of operator new is as the standard's.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <malloc.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -83,26 +93,24 @@ constexpr std::uintptr_t roundDown(std::uintptr_t address) {
 
 class LargeBlock : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(LargeBlock, IsMarkedOnItsAlignedInteriorOnly) {
-  if (!kernelTakesRequests()) {
-    GTEST_SKIP() << "the kernel has no transparent huge pages";
-  }
+// Every large block starts on a huge page boundary, and is marked from its
+// first byte to the end of its last whole huge page, never past it.
+TEST_P(LargeBlock, StartsOnAHugePageAndIsMarkedUpToItsTail) {
   const std::size_t size = GetParam();
   const Block block(size);
   const std::uintptr_t start = block.address();
-  const std::uintptr_t first = roundDown(start + kHugePageBytes - 1);
-  const std::uintptr_t end = roundDown(start + size);
-  ASSERT_LT(first, end) << "a block this large covers a whole huge page";
-
-  EXPECT_TRUE(markedForHugePages(first));
-  EXPECT_TRUE(markedForHugePages(end - 1));
-  if (start < first) {
-    EXPECT_FALSE(markedForHugePages(first - 1)) << "marked before its first whole huge page";
+  EXPECT_EQ(start % kHugePageBytes, 0u)
+      << "starts 0x" << std::hex << start % kHugePageBytes << " bytes past a huge page boundary";
+  std::memset(block.data(), 'x', size);  // all of it is the program's to write
+  if (!kernelTakesRequests()) {
+    GTEST_SKIP() << "the kernel has no transparent huge pages";
   }
+  const std::uintptr_t end = roundDown(start + size);
+  EXPECT_TRUE(markedForHugePages(start));
+  EXPECT_TRUE(markedForHugePages(end - 1));
   if (end < start + size) {
     EXPECT_FALSE(markedForHugePages(end)) << "marked past its last whole huge page";
   }
-  std::memset(block.data(), 'x', size);  // all of it is the program's to write
 }
 
 // Named by size in whole MiB, and by what is left over, so that a name says
@@ -145,6 +153,87 @@ TEST(OperatorNew, CallsTheNewHandlerUntilItGivesUp) {
   EXPECT_THROW(::operator delete(::operator new(impossible)), std::bad_alloc);
   std::set_new_handler(before);
   EXPECT_EQ(calls, 3);
+}
+
+// Makes every later madvise(MADV_HUGEPAGE) of this process fail with EPERM,
+// as it does where the kernel has no huge pages; other calls go through.
+// Gives back false where the process cannot filter its calls.
+bool refuseHugePageRequests() {
+  constexpr std::size_t kAdviceWord =
+      offsetof(seccomp_data, args[2]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_madvise, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kAdviceWord),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, MADV_HUGEPAGE, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A failed request leaves errno as it was: the program reports a failed read
+// or write by errno, and an allocation may come between the failure and the
+// report. Run in a child, since the filter cannot be taken off again.
+TEST(OperatorNew, KeepsErrnoWhenTheRequestFails) {
+  if (!kernelTakesRequests()) {
+    GTEST_SKIP() << "the kernel has no transparent huge pages";  // and qemu-user hangs in fork
+  }
+  enum : int { kKept = 0, kChanged = 1, kCannotFilter = 2 };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!refuseHugePageRequests() || kernelTakesRequests()) {
+      ::_exit(kCannotFilter);
+    }
+    errno = ERANGE;
+    void* block = ::operator new(kLargeBlockBytes);
+    const int after = errno;
+    ::operator delete(block);
+    ::_exit(after == ERANGE ? kKept : kChanged);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  if (WEXITSTATUS(status) == kCannotFilter) {
+    GTEST_SKIP() << "this system cannot make the request fail (seccomp)";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), kKept) << "errno changed by operator new";
+}
+
+// The bytes that malloc has handed out and not had back, where it says so:
+// from its heap and in mappings of their own.
+std::size_t bytesInUse() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// Both forms of delete give a block back; the program's strings are given
+// back by the sized one, the runtime's own blocks by the unsized one.
+TEST(OperatorDelete, GivesEachBlockBack) {
+  // Large blocks only: malloc keeps small ones it had back in caches of its
+  // own, which it counts as handed out.
+  const std::size_t sizes[] = {kLargeBlockBytes, std::size_t{64} << 20};
+  for (const bool sized : {false, true}) {
+    for (const std::size_t size : sizes) {
+      SCOPED_TRACE(std::string(sized ? "sized" : "unsized") + " delete of " + std::to_string(size) +
+                   " bytes");
+      const std::size_t before = bytesInUse();
+      void* block = ::operator new(size);
+      if (bytesInUse() < before + size) {
+        ::operator delete(block);
+        GTEST_SKIP() << "malloc does not report what it hands out (a sanitizer's own malloc)";
+      }
+      if (sized) {
+        ::operator delete(block, size);
+      } else {
+        ::operator delete(block);
+      }
+      EXPECT_LT(bytesInUse(), before + size) << "the block was not given back";
+    }
+  }
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ TEST(OutOfMemory, EveryAllocationThatFailsIsReported) {
       EXPECT_EQ(outcome.output.find("Compressed Phrase"), std::string::npos);
     }
   }
-  EXPECT_EQ(stepsHit, (std::set<std::string>{"reading", "compressing", "restoring"}));
+  // The restored phrase is written into the phrase's storage, which holds it:
+  // restoring allocates nothing that could fail.
+  EXPECT_EQ(stepsHit, (std::set<std::string>{"reading", "compressing"}));
 }
 
 }  // namespace

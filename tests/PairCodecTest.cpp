@@ -35,7 +35,7 @@ std::string roundTrip(const Coder& coder, const std::string& phrase,
   EXPECT_LE(compressed.size(), padded(phrase).size());
   if (compressedOut)
     *compressedOut = compressed;
-  return coder.uncompress(compressed);
+  return uncompressed(coder, compressed);
 }
 
 // A test name for each coder and row of a table of `rows`: "Fast_sse2_3".
@@ -115,7 +115,7 @@ class MalformedDecode : public ::testing::TestWithParam<std::tuple<Coder, Decode
 
 TEST_P(MalformedDecode, DecodesAsFarAsItGoes) {
   const auto& [coder, row] = GetParam();
-  EXPECT_EQ(toHex(coder.uncompress(fromHex(row.compressedHex))), toHex(fromHex(row.decodedHex)))
+  EXPECT_EQ(toHex(uncompressed(coder, fromHex(row.compressedHex))), toHex(fromHex(row.decodedHex)))
       << row.compressedHex;
 }
 

@@ -175,6 +175,47 @@ TEST_P(EachKernel, GathersAndExpandsAsTheScalarOnes) {
   }
 }
 
+TEST_P(EachKernel, ReadsThePairsThatTheScalarReaderReads) {
+  const TableScan& scan = *GetParam();
+  std::mt19937 random(19);
+  // Every count up to a few vectors of indexes, so that whole vectors and the
+  // last indexes are met, on a full table (every slot told apart by both of
+  // its characters) and a table with empty slots.
+  for (const int size : {kCodeCount, 40}) {
+    const PairTable table = tableOf(size, false, random);
+    std::uniform_int_distribution<int> slot(0, kCodeCount - 1);
+    for (std::size_t count = 0; count <= 100; ++count) {
+      std::vector<unsigned char> indexes(count);
+      for (unsigned char& index : indexes)
+        index = static_cast<unsigned char>(slot(random));
+      if (count > 3) {  // the first and the last slot of each shuffle table
+        indexes[0] = 0;
+        indexes[1] = kCodeCount - 1;
+        indexes[2] = 15;
+        indexes[3] = 16;
+      }
+      // Blocks of exactly the room the contract gives.
+      std::unique_ptr<unsigned char[]> expected(new unsigned char[2 * count]);
+      std::unique_ptr<unsigned char[]> actual(new unsigned char[2 * count]);
+      pairsAtScalar(table.columns(), indexes.data(), count, expected.get());
+      scan.pairsAt(table.columns(), indexes.data(), count, actual.get());
+      EXPECT_TRUE(std::equal(actual.get(), actual.get() + 2 * count, expected.get()))
+          << count << " indexes, table of " << size;
+    }
+  }
+}
+
+TEST(ScalarPairReader, ReadsEachSlotsCharacters) {
+  PairTable table;
+  table.reset();
+  table.add('a', 'b');
+  table.add('c', 'd');
+  const unsigned char indexes[] = {1, 0, 1, 2};
+  unsigned char pairs[8];
+  pairsAtScalar(table.columns(), indexes, 4, pairs);
+  EXPECT_EQ(std::string(pairs, pairs + 8), std::string("cdabcd\0\0", 8));
+}
+
 TEST(ScalarExpander, LiteralsAsThemselvesAndCodesAsTheirPairs) {
   // Longer than two of its blocks, so that both its block walk and its last
   // bytes one at a time are met: "ab" then a code, over and over.

@@ -18,8 +18,10 @@ void copyInto(std::string_view compressed, std::string& restored) {
   restored.assign(compressed.data(), compressed.size());
 }
 
+constexpr paircode::Coder kCopyingCoder = {"Copy", copy, copyInto};
+
 }  // namespace
 
 int main() {
-  return paircode::console::runDialogue({copy, copyInto});
+  return paircode::console::runDialogue(kCopyingCoder);
 }

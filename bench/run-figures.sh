@@ -95,23 +95,23 @@ make_phrase "$work/english" $((64 << 20)) "$work/en64"
 make_phrase "$work/english" $((8 << 20)) "$work/en8"
 head -c $((48 << 20)) /dev/urandom | base64 -w0 >"$work/base64"
 make_phrase "$work/base64" $((64 << 20)) "$work/worst64"
-make_phrase "$work/base64" $((8 << 20)) "$work/baseEn648"
+make_phrase "$work/base64" $((8 << 20)) "$work/base64_8"
 
 # Each measured command: standard input from a phrase, output thrown away.
 fast64() { "$fast" <"$work/en64" >/dev/null; }
 reference64() { "$reference" <"$work/en64" >/dev/null; }
 lz4_64() { lz4 -1 -c "$work/en64" | lz4 -d -c >/dev/null; }
-fastB64() { "$fast" <"$work/baseEn648" >/dev/null; }
-lz4B64() { lz4 -1 -c "$work/baseEn648" | lz4 -d -c >/dev/null; }
+fastB64() { "$fast" <"$work/base64_8" >/dev/null; }
+lz4B64() { lz4 -1 -c "$work/base64_8" | lz4 -d -c >/dev/null; }
 fastPiped() { cat "$work/en64" | "$fast" >/dev/null; }
 lz4Piped() { cat "$work/en64" | lz4 -1 -c | lz4 -d -c >/dev/null; }
 fast8() { "$fast" <"$work/en8" >/dev/null; }
 fastWorst() { "$fast" <"$work/worst64" >/dev/null; }
 referenceWorst() { "$reference" <"$work/worst64" >/dev/null; }
 noHuge64() { "$noHuge" "$fast" <"$work/en64" >/dev/null; }
-noHugeB64() { "$noHuge" "$fast" <"$work/baseEn648" >/dev/null; }
+noHugeB64() { "$noHuge" "$fast" <"$work/base64_8" >/dev/null; }
 noHugePiped() { cat "$work/en64" | "$noHuge" "$fast" >/dev/null; }
-floorB64() { "$floor" <"$work/baseEn648" >/dev/null; }
+floorB64() { "$floor" <"$work/base64_8" >/dev/null; }
 floor64() { "$floor" <"$work/en64" >/dev/null; }
 commands=(fast64 reference64 lz4_64 fastB64 lz4B64 fastPiped lz4Piped fast8 fastWorst referenceWorst
   noHuge64 noHugeB64 noHugePiped floorB64 floor64)
@@ -120,7 +120,7 @@ if [ -n "${BASELINE:-}" ]; then
     echo "run-figures: BASELINE=$BASELINE is no program" >&2
     exit 1
   }
-  baseB64() { "$BASELINE" <"$work/baseEn648" >/dev/null; }
+  baseB64() { "$BASELINE" <"$work/base64_8" >/dev/null; }
   baseEn64() { "$BASELINE" <"$work/en64" >/dev/null; }
   basePiped() { cat "$work/en64" | "$BASELINE" >/dev/null; }
   commands+=(baseB64 baseEn64 basePiped)

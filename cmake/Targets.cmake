@@ -17,8 +17,8 @@ include(CheckCXXSymbolExists)
 check_cxx_symbol_exists(MADV_HUGEPAGE sys/mman.h PAIRCODE_HUGE_PAGE_REQUESTS)
 
 # A native Linux program is linked statically: with nothing to load and
-# relocate at start-up it starts in about 3.4 ms instead of 5.7, some 5% of
-# the run on an 8 MiB phrase. Sanitized programs cannot be static (their
+# relocate at start-up, a run on a two-byte phrase takes 1.6 ms instead of
+# 3.2, some 6% of a run on 8 MiB of random base64. Sanitized programs cannot be static (their
 # runtimes are shared libraries), and cross builds stay dynamic: their
 # emulator is given the target's libraries (-L), and the 32-bit x86 check that
 # only the kernels hold vector code would find static glibc's own.

@@ -36,21 +36,48 @@ set(PAIRCODE_RELEASE_DATE ${paircode_release_year}-${paircode_release_month}-${p
 # footer.
 configure_file(${PROJECT_SOURCE_DIR}/doc/paircode.1.in ${PROJECT_BINARY_DIR}/doc/paircode.1 @ONLY)
 
+# The licence's holder, for the copyright file and the Windows program's
+# version resource.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.+)$")
+  message(FATAL_ERROR "LICENSE: no \"Copyright (c) ...\" line followed by the licence text")
+endif()
+set(licence_holder "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" licence_text)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compress one phrase by pair codes and restore it")
+
 if(WIN32)
-  # A Windows user unpacks one folder: the program, and beside it the README
-  # and the licence as text files with CR LF line ends, which every Notepad
-  # shows as lines. Written at configure time; a change to either source file
-  # configures again.
+  # The program's version resource (cmake/paircode.rc.in), compiled by the
+  # toolchain's windres.
+  enable_language(RC)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/paircode.rc.in ${PROJECT_BINARY_DIR}/paircode.rc @ONLY)
+  target_sources(paircode PRIVATE ${PROJECT_BINARY_DIR}/paircode.rc)
+
+  # A Windows user unpacks one folder: the program, and beside it a README for
+  # Windows users, the manual page as plain text and the licence, all three
+  # with CR LF line ends, which every Notepad shows as lines. Written at
+  # configure time; a change to a source file configures again.
   install(TARGETS paircode RUNTIME DESTINATION .)
-  foreach(text README.md:README.txt LICENSE:LICENSE.txt)
+  configure_file(${PROJECT_SOURCE_DIR}/doc/README-windows.txt.in ${PROJECT_BINARY_DIR}/README.lf
+                 @ONLY)
+  # The manual page in plain ASCII: no bold or underlining by overstrikes,
+  # no terminal escapes (grotty -b -c -o -u).
+  find_program(PAIRCODE_GROFF groff REQUIRED)
+  execute_process(COMMAND ${PAIRCODE_GROFF} -man -Tascii -P-bcou ${PROJECT_BINARY_DIR}/doc/paircode.1
+                  OUTPUT_FILE ${PROJECT_BINARY_DIR}/paircode.lf RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "groff could not render doc/paircode.1 as text")
+  endif()
+  foreach(text ${PROJECT_BINARY_DIR}/README.lf:README.txt ${PROJECT_BINARY_DIR}/paircode.lf:paircode.txt
+               ${PROJECT_SOURCE_DIR}/LICENSE:LICENSE.txt)
     string(REPLACE ":" ";" text ${text})
     list(GET text 0 source)
     list(GET text 1 target)
     # file(READ) drops carriage returns, so every line end is a lone LF here.
-    file(READ ${PROJECT_SOURCE_DIR}/${source} content)
+    file(READ ${source} content)
     string(REPLACE "\n" "\r\n" content "${content}")
     file(WRITE ${PROJECT_BINARY_DIR}/${target} "${content}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${source})
     install(FILES ${PROJECT_BINARY_DIR}/${target} DESTINATION .)
   endforeach()
 else()
@@ -77,13 +104,6 @@ else()
   # names the MIT licence "Expat"), made from LICENSE so that the two never
   # differ: its holder line, then its text indented by one space, with "."
   # for each empty line.
-  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
-  if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.+)$")
-    message(FATAL_ERROR "LICENSE: no \"Copyright (c) ...\" line followed by the licence text")
-  endif()
-  set(licence_holder "${CMAKE_MATCH_1}")
-  string(STRIP "${CMAKE_MATCH_2}" licence_text)
   string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
   string(REPLACE "\n" "\n " licence_text "${licence_text}")
   file(WRITE ${PROJECT_BINARY_DIR}/doc/copyright
@@ -103,7 +123,6 @@ endif()
 
 set(CPACK_PACKAGE_VENDOR "the paircode authors")
 set(CPACK_PACKAGE_CONTACT "${PAIRCODE_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compress one phrase by pair codes and restore it")
 # Lines of at most 80 columns, as Debian's control files want them.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "paircode asks for a phrase and reads one line. It replaces each\n"
@@ -111,7 +130,6 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "from 0x80 up, prints the compressed bytes, restores the phrase from those\n"
        "bytes alone and prints it.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/")
 

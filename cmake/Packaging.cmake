@@ -130,8 +130,11 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "from 0x80 up, prints the compressed bytes, restores the phrase from those\n"
        "bytes alone and prints it.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# `cpack --config CPackSourceConfig.cmake` packs the source tree as it is on
+# disk, untracked files included, without Git's own files and the build
+# folders; `git archive` packs a commit (doc/packaging.md).
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/out/")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

@@ -4,9 +4,8 @@
 include(GNUInstallDirs)
 
 # Who answers for the Debian package, in its Maintainer field and in its
-# changelog, which a packager sets.
-# The project has no address yet, and the default says so in a domain that
-# is reserved never to exist.
+# changelog: whoever publishes a package sets it. The project has no address
+# yet, and the default says so, in a domain reserved never to exist.
 set(PAIRCODE_PACKAGE_MAINTAINER "paircode authors <no-address-yet@paircode.invalid>"
     CACHE STRING "The Debian package's maintainer, as \"Name <address>\"")
 
@@ -36,8 +35,9 @@ set(PAIRCODE_RELEASE_DATE ${paircode_release_year}-${paircode_release_month}-${p
 # footer.
 configure_file(${PROJECT_SOURCE_DIR}/doc/paircode.1.in ${PROJECT_BINARY_DIR}/doc/paircode.1 @ONLY)
 
-# The licence's holder, for the copyright file and the Windows program's
-# version resource.
+# The licence's holder and text, for the copyright file and the Windows
+# program's version resource, and the one-line description that the Debian
+# package and the version resource give.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.+)$")

@@ -3,40 +3,107 @@
 # Both take their version from project(), as the manual page does.
 include(GNUInstallDirs)
 
-# The manual page, with the project's version in its footer.
+# Who answers for the Debian package, in its Maintainer field and in its
+# changelog: whoever publishes a package sets it. The project has no address
+# yet, and the default says so, in a domain reserved never to exist.
+set(PAIRCODE_PACKAGE_MAINTAINER "paircode authors <no-address-yet@paircode.invalid>"
+    CACHE STRING "The Debian package's maintainer, as \"Name <address>\"")
+
+# The changelog, one entry a release, newest first: the Debian package's
+# changelog.gz, and the date in the manual page's footer, which is that of the
+# newest entry (its trailer line, " -- who  Tue, 22 Dec 2026 ...").
+configure_file(${PROJECT_SOURCE_DIR}/doc/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)
+file(STRINGS ${PROJECT_SOURCE_DIR}/doc/changelog.in paircode_release
+     REGEX "^ -- .*  [A-Z][a-z][a-z], [0-9]+ [A-Z][a-z][a-z] [0-9][0-9][0-9][0-9] " LIMIT_COUNT 1)
+if(NOT paircode_release MATCHES "  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+  message(FATAL_ERROR "doc/changelog.in: no trailer line with a date in its first entry")
+endif()
+set(paircode_release_day ${CMAKE_MATCH_1})
+set(paircode_release_year ${CMAKE_MATCH_3})
+set(paircode_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND paircode_months ${CMAKE_MATCH_2} paircode_release_month)
+math(EXPR paircode_release_month "${paircode_release_month} + 1")
+if(paircode_release_month LESS 10)
+  string(PREPEND paircode_release_month 0)
+endif()
+if(paircode_release_day LESS 10)
+  string(PREPEND paircode_release_day 0)
+endif()
+set(PAIRCODE_RELEASE_DATE ${paircode_release_year}-${paircode_release_month}-${paircode_release_day})
+
+# The manual page, with the project's version and the release date in its
+# footer.
 configure_file(${PROJECT_SOURCE_DIR}/doc/paircode.1.in ${PROJECT_BINARY_DIR}/doc/paircode.1 @ONLY)
 
+# The licence's holder and text, for the copyright file and the Windows
+# program's version resource, and the one-line description that the Debian
+# package and the version resource give.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.+)$")
+  message(FATAL_ERROR "LICENSE: no \"Copyright (c) ...\" line followed by the licence text")
+endif()
+set(licence_holder "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" licence_text)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compress one phrase by pair codes and restore it")
+
 if(WIN32)
-  # A Windows user unpacks one folder: the program, and beside it the README
-  # and the licence as text files with CR LF line ends, which every Notepad
-  # shows as lines. Written at configure time; a change to either source file
-  # configures again.
+  # The program's version resource (cmake/paircode.rc.in), compiled by the
+  # toolchain's windres.
+  enable_language(RC)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/paircode.rc.in ${PROJECT_BINARY_DIR}/paircode.rc @ONLY)
+  target_sources(paircode PRIVATE ${PROJECT_BINARY_DIR}/paircode.rc)
+
+  # A Windows user unpacks one folder: the program, and beside it a README for
+  # Windows users, the manual page as plain text and the licence, all three
+  # with CR LF line ends, which every Notepad shows as lines. Written at
+  # configure time; a change to a source file configures again.
   install(TARGETS paircode RUNTIME DESTINATION .)
-  foreach(text README.md:README.txt LICENSE:LICENSE.txt)
+  configure_file(${PROJECT_SOURCE_DIR}/doc/README-windows.txt.in ${PROJECT_BINARY_DIR}/README.lf
+                 @ONLY)
+  # The manual page in plain ASCII: no bold or underlining by overstrikes,
+  # no terminal escapes (grotty -b -c -o -u).
+  find_program(PAIRCODE_GROFF groff REQUIRED)
+  execute_process(COMMAND ${PAIRCODE_GROFF} -man -Tascii -P-bcou ${PROJECT_BINARY_DIR}/doc/paircode.1
+                  OUTPUT_FILE ${PROJECT_BINARY_DIR}/paircode.lf RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "groff could not render doc/paircode.1 as text")
+  endif()
+  foreach(text ${PROJECT_BINARY_DIR}/README.lf:README.txt ${PROJECT_BINARY_DIR}/paircode.lf:paircode.txt
+               ${PROJECT_SOURCE_DIR}/LICENSE:LICENSE.txt)
     string(REPLACE ":" ";" text ${text})
     list(GET text 0 source)
     list(GET text 1 target)
     # file(READ) drops carriage returns, so every line end is a lone LF here.
-    file(READ ${PROJECT_SOURCE_DIR}/${source} content)
+    file(READ ${source} content)
     string(REPLACE "\n" "\r\n" content "${content}")
     file(WRITE ${PROJECT_BINARY_DIR}/${target} "${content}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${source})
     install(FILES ${PROJECT_BINARY_DIR}/${target} DESTINATION .)
   endforeach()
 else()
-  install(TARGETS paircode RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_BINARY_DIR}/doc/paircode.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(TARGETS paircode RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+  # The manual page and the changelog installed compressed, as Debian keeps
+  # them; -n leaves out the name and time stamp, so that the same text gives
+  # the same bytes.
+  find_program(PAIRCODE_GZIP gzip REQUIRED)
+  foreach(text man1/paircode.1 changelog)
+    get_filename_component(name ${text} NAME)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/gz/${name}.gz
+                       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/doc/${name}
+                               ${PROJECT_BINARY_DIR}/doc/gz/${name}
+                       COMMAND ${PAIRCODE_GZIP} -9nf ${PROJECT_BINARY_DIR}/doc/gz/${name}
+                       DEPENDS ${PROJECT_BINARY_DIR}/doc/${name} VERBATIM)
+    list(APPEND paircode_compressed_docs ${PROJECT_BINARY_DIR}/doc/gz/${name}.gz)
+  endforeach()
+  add_custom_target(compressed_docs ALL DEPENDS ${paircode_compressed_docs})
+  install(FILES ${PROJECT_BINARY_DIR}/doc/gz/paircode.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+          COMPONENT docs)
+  install(FILES ${PROJECT_BINARY_DIR}/doc/gz/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          COMPONENT docs)
   # The licence as Debian's machine-readable copyright file (where Debian
   # names the MIT licence "Expat"), made from LICENSE so that the two never
   # differ: its holder line, then its text indented by one space, with "."
   # for each empty line.
-  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
-  if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.+)$")
-    message(FATAL_ERROR "LICENSE: no \"Copyright (c) ...\" line followed by the licence text")
-  endif()
-  set(licence_holder "${CMAKE_MATCH_1}")
-  string(STRIP "${CMAKE_MATCH_2}" licence_text)
   string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
   string(REPLACE "\n" "\n " licence_text "${licence_text}")
   file(WRITE ${PROJECT_BINARY_DIR}/doc/copyright
@@ -45,17 +112,17 @@ else()
        "Files: *\n"
        "Copyright: ${licence_holder}\n"
        "License: Expat\n ${licence_text}\n")
-  install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          COMPONENT docs)
 endif()
 # Below the prefix, besides the program: what the install test expects.
 if(NOT WIN32)
-  set(PAIRCODE_INSTALLED_DOCS ${CMAKE_INSTALL_MANDIR}/man1/paircode.1
-                              ${CMAKE_INSTALL_DOCDIR}/copyright)
+  set(PAIRCODE_INSTALLED_DOCS ${CMAKE_INSTALL_MANDIR}/man1/paircode.1.gz
+                              ${CMAKE_INSTALL_DOCDIR}/changelog.gz ${CMAKE_INSTALL_DOCDIR}/copyright)
 endif()
 
 set(CPACK_PACKAGE_VENDOR "the paircode authors")
-set(CPACK_PACKAGE_CONTACT "the paircode authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compress one phrase by pair codes and restore it")
+set(CPACK_PACKAGE_CONTACT "${PAIRCODE_PACKAGE_MAINTAINER}")
 # Lines of at most 80 columns, as Debian's control files want them.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "paircode asks for a phrase and reads one line. It replaces each\n"
@@ -63,9 +130,11 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "from 0x80 up, prints the compressed bytes, restores the phrase from those\n"
        "bytes alone and prints it.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+# `cpack --config CPackSourceConfig.cmake` packs the source tree as it is on
+# disk, untracked files included, without Git's own files and the build
+# folders; `git archive` packs a commit (doc/packaging.md).
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/out/")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -78,7 +147,7 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
   set(CPACK_STRIP_FILES ON)
   # Depends is worked out from the libraries that the program is linked
   # against (libc6 and libstdc++6, with the libgcc-s1 that libstdc++6 itself
-  # needs), so it follows the program: a static one depends on nothing.
+  # needs), so it follows the program.
   find_program(PAIRCODE_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(PAIRCODE_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -87,6 +156,31 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
                    "would have no Depends, so cpack is not set up")
     set(CPACK_GENERATOR "")
   endif()
+  # A distribution links its programs against the shared C library, so that a
+  # fix to the library reaches every program without rebuilding it. Where
+  # PAIRCODE_STATIC links paircode statically for its start-up time, the
+  # package gets a twin of it linked the distribution's way, in build/deb/,
+  # which only the package installs; `cmake --install` keeps the static one.
+  # The twin is stripped of the .comment section (compiler versions), as
+  # Debian's own packaging does, and binds its symbols at start-up so that
+  # its relocations can all be made read-only (-z now).
+  if(PAIRCODE_STATIC)
+    paircode_program(paircode_deb ${PROJECT_SOURCE_DIR}/Main.cpp SHARED_LIBC)
+    set_target_properties(paircode_deb PROPERTIES OUTPUT_NAME paircode
+                                                  RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/deb)
+    target_link_options(paircode_deb PRIVATE -Wl,-z,relro,-z,now)
+    add_custom_command(TARGET paircode_deb POST_BUILD
+                       COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:paircode_deb>
+                       VERBATIM)
+    install(TARGETS paircode_deb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT deb_program
+            EXCLUDE_FROM_ALL)
+    set(paircode_deb_program deb_program)
+  else()
+    set(paircode_deb_program program)
+  endif()
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  set(CPACK_COMPONENTS_ALL ${paircode_deb_program} docs)
 else()
   set(CPACK_GENERATOR "")
 endif()

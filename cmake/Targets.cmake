@@ -17,11 +17,12 @@ include(CheckCXXSymbolExists)
 check_cxx_symbol_exists(MADV_HUGEPAGE sys/mman.h PAIRCODE_HUGE_PAGE_REQUESTS)
 
 # A native Linux program is linked statically: with nothing to load and
-# relocate at start-up, a run on a two-byte phrase takes 1.6 ms instead of
-# 3.2, some 6% of a run on 8 MiB of random base64. Sanitized programs cannot be static (their
-# runtimes are shared libraries), and cross builds stay dynamic: their
-# emulator is given the target's libraries (-L), and the 32-bit x86 check that
-# only the kernels hold vector code would find static glibc's own.
+# relocate at start-up, a short phrase's run takes half the time (doc/speed.md).
+# Sanitized programs cannot be static (their runtimes are shared libraries),
+# and cross builds stay dynamic: their emulator is given the target's
+# libraries (-L), and the 32-bit x86 check that only the kernels hold vector
+# code would find static glibc's own. The Debian package takes a program
+# linked against the shared C library all the same (cmake/Packaging.cmake).
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT PAIRCODE_SANITIZE)
   set(paircode_static_default ON)
 else()
@@ -33,16 +34,18 @@ if(PAIRCODE_STATIC AND PAIRCODE_SANITIZE)
                       "sanitizers' runtimes are shared libraries")
 endif()
 
-# paircode_program(name SOURCES... [LIBRARIES libs...] [OWN_OPERATOR_NEW]): a
-# program on the console dialogue and the coder, plus `libs`, with the huge
-# page operator new where there is one, unless OWN_OPERATOR_NEW says that the
-# sources bring their own. With MinGW-w64 the C and C++ runtimes are linked
+# paircode_program(name SOURCES... [LIBRARIES libs...] [OWN_OPERATOR_NEW]
+#                  [SHARED_LIBC]): a program on the console dialogue and the
+# coder, plus `libs`, with the huge page operator new where there is one,
+# unless OWN_OPERATOR_NEW says that the sources bring their own. SHARED_LIBC
+# links it against the shared C and C++ libraries even where PAIRCODE_STATIC
+# links the others statically. With MinGW-w64 the C and C++ runtimes are linked
 # in, so that the Windows program needs no DLL beside it. A release build of it
 # is linked with -s, without the symbol table and the debug sections that the
 # static runtimes bring along: more than half of the file, and of no use to
 # whoever runs it.
 function(paircode_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_OPERATOR_NEW" "" "LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_OPERATOR_NEW;SHARED_LIBC" "" "LIBRARIES")
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   if(PAIRCODE_HUGE_PAGE_REQUESTS AND NOT arg_OWN_OPERATOR_NEW)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/console/HugePageNew.cpp)
@@ -51,7 +54,7 @@ function(paircode_program name)
   paircode_warnings(${name})
   if(MINGW)
     target_link_options(${name} PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
-  elseif(PAIRCODE_STATIC)
+  elseif(PAIRCODE_STATIC AND NOT arg_SHARED_LIBC)
     target_link_options(${name} PRIVATE -static)
   endif()
 endfunction()

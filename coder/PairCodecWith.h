@@ -15,9 +15,8 @@ namespace paircode::detail {
 // call of the scan kernel: enough that the call, and the AVX2 kernel's
 // broadcasting of every slot, cost little per lookup; few enough that a
 // batch's bytes, answers and output (about 10 KiB) stay in the first-level
-// cache. 2048 against 512: the whole program about 5% faster on English and on
-// random base64. Nothing depends on it but speed; the tests put items across
-// its edges.
+// cache; bench/run-figures.sh measures a change of it. Nothing depends on it
+// but speed; the tests put items across its edges.
 inline constexpr std::size_t kLookupBatch = 2048;
 
 // As compressPhrase and uncompressPhraseInto, on `scan`, which the processor

@@ -3,7 +3,8 @@
 // lookups. It is what the fast coder (coder/PairCodec.h) is tested against and
 // measured against; it gives the same bytes for every input and refuses the
 // same phrases, and is not meant to be fast. It shares the format's constants
-// with the fast coder and none of its code.
+// and the table (PairTable) with the fast coder, and none of the coding: the
+// fast coder's batches and scan kernels are not used here.
 #pragma once
 
 #include <string>

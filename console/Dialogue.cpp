@@ -37,9 +37,8 @@ int runDialogue(const Coder& coder) {
   // line of odd length ended by the end of input grows once). The program
   // then holds two strings, never three, and the restored phrase is made in
   // memory that was written already, where a fresh string would be memory
-  // that the system must find and zero first, page by page. The whole run is
-  // about 15% faster for it on 8 MiB of random base64, 7% on 64 MiB of
-  // English.
+  // that the system must find and zero first, page by page (doc/speed.md
+  // gives what that saves).
   std::string phrase;
   std::string compressed;
   const char* step = "reading the phrase";

@@ -35,7 +35,7 @@ using paircode::console::kLargeBlockBytes;
 // tail is made of whole huge pages. malloc's own blocks start 16 bytes into a
 // mapping of their own, and only their aligned interior could be advised: on
 // the worst case's 8 MiB strings that left a quarter of each in 4 KiB pages,
-// 1620 page faults in all where aligned blocks take 216. The cost is address
+// and several times the page faults (doc/speed.md). The cost is address
 // space, not memory: posix_memalign maps up to one huge page more and leaves
 // the part before the block untouched.
 void* allocateLarge(std::size_t size) {

@@ -1,12 +1,13 @@
 # Makes the Debian package of a build with cpack (its CPackConfig.cmake
 # CPACK_CONFIG, configuration CONFIG if any) in the folder SCRATCH, then checks
 # it as it would be installed: `dpkg-deb -c` lists the program, the manual
-# page and the copyright file; Depends names the packages of the libraries
-# that the program needs and none beyond libc and libstdc++; the package
-# unpacked into a scratch root (`dpkg-deb -x`, as dpkg would install it) runs
-# one dialogue case byte for byte, and its manual page is read with man -l.
+# page, the changelog and the copyright file; the program is linked against
+# the shared C library, and Depends names the packages of the libraries that
+# it needs and none beyond libc and libstdc++; the package unpacked into a
+# scratch root (`dpkg-deb -x`, as dpkg would install it) runs one dialogue
+# case byte for byte, and its manual page passes the manual page's check.
 # Run as: cmake -DCPACK=... -DCPACK_CONFIG=... -DCONFIG=... -DSCRATCH=...
-#         -DDPKG_DEB=... -DOBJDUMP=... -DGROFF=... -DMAN=... -DVERSION=...
+#         -DDPKG_DEB=... -DOBJDUMP=... -DGZIP=... -DGROFF=... -DMAN=... -DVERSION=...
 #         -DMANUAL_CHECK=.../CheckManualPage.cmake -P CheckDebianPackage.cmake
 cmake_minimum_required(VERSION 3.20)
 file(REMOVE_RECURSE "${SCRATCH}")
@@ -37,7 +38,8 @@ function(dpkg_deb)
 endfunction()
 
 dpkg_deb(-c "${packages}")
-foreach(file ./usr/bin/paircode ./usr/share/man/man1/paircode.1 ./usr/share/doc/paircode/copyright)
+foreach(file ./usr/bin/paircode ./usr/share/man/man1/paircode.1.gz
+             ./usr/share/doc/paircode/changelog.gz ./usr/share/doc/paircode/copyright)
   string(REPLACE "." "\\." pattern "${file}")
   if(NOT output MATCHES " ${pattern}\n")
     message(FATAL_ERROR "${name} does not hold ${file}:\n${output}")
@@ -51,8 +53,8 @@ endif()
 
 # The packages that the program's libraries come from (libm is part of libc6,
 # libgcc_s the runtime that libstdc++ is built on): Depends must name exactly
-# those, so a program linked statically depends on nothing, and a library
-# from anywhere else fails here.
+# those, and a library from anywhere else fails here. A program linked
+# statically, which needs none, is no program for a distribution.
 dpkg_deb(-x "${packages}" "${SCRATCH}/root")
 set(program "${SCRATCH}/root/usr/bin/paircode")
 execute_process(COMMAND "${OBJDUMP}" -p "${program}" RESULT_VARIABLE status
@@ -61,6 +63,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "objdump -p ${program}: status ${status}\n${errors}")
 endif()
 string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${output}")
+if(NOT needed MATCHES "NEEDED +libc\\.so\\.6")
+  message(FATAL_ERROR "${name}: its program is not linked against the shared C library:\n${output}")
+endif()
 set(expected "")
 foreach(library ${needed})
   string(REGEX REPLACE "NEEDED +" "" library "${library}")
@@ -100,8 +105,14 @@ if(NOT status EQUAL 0 OR errors OR NOT output STREQUAL expected)
                       "expected\n${expected}\nerrors:\n${errors}")
 endif()
 
+# groff reads no compressed page; man does, and reads the packaged one.
+execute_process(COMMAND "${GZIP}" -dc "${SCRATCH}/root/usr/share/man/man1/paircode.1.gz"
+                OUTPUT_FILE "${SCRATCH}/paircode.1" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${name}: its manual page is no gzip file")
+endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" -DGROFF=${GROFF} -DMAN=${MAN}
-                        -DPAGE=${SCRATCH}/root/usr/share/man/man1/paircode.1
+                        -DPAGE=${SCRATCH}/paircode.1
                         -DVERSION=${VERSION} -P "${MANUAL_CHECK}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(NOT status EQUAL 0)

@@ -1,6 +1,7 @@
 # Renders the manual page PAGE with GROFF (-man, all warnings on) and, if MAN
 # is given, reads it with `man -l` as a user would: any warning, any message
-# on standard error, or a page without the footer "paircode VERSION" fails.
+# on standard error, a page without the footer "paircode VERSION", or a line
+# wider than the 80 columns it is read in fails.
 # Run as: cmake -DGROFF=... [-DMAN=...] -DPAGE=... -DVERSION=... -P CheckManualPage.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT EXISTS "${PAGE}")
@@ -28,5 +29,20 @@ if(MAN)
     message(FATAL_ERROR "man -l ${PAGE} shows no header PAIRCODE(1) or no footer "
                         "\"paircode ${VERSION}\":\n${output}")
   endif()
+  # Once more in ASCII, where a column is a byte, for the width: a wider line
+  # (an example, which is never filled) wraps on an 80-column terminal.
+  execute_process(COMMAND "${MAN}" -E ascii -P cat -l "${PAGE}" RESULT_VARIABLE status
+                  OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0 OR errors)
+    message(FATAL_ERROR "man -E ascii -l ${PAGE}: status ${status}\n${errors}")
+  endif()
+  string(REPLACE ";" "," output "${output}")  # a semicolon would split a line here
+  string(REGEX MATCHALL "[^\n]+" lines "${output}")
+  foreach(line IN LISTS lines)
+    string(LENGTH "${line}" width)
+    if(width GREATER 80)
+      message(FATAL_ERROR "man -l ${PAGE} shows a line of ${width} columns in 80:\n${line}")
+    endif()
+  endforeach()
 endif()
 message(STATUS "${PAGE} renders without warnings")

@@ -1,9 +1,11 @@
 # Opens the Windows build's ZIP (ZIP, or else the one paircode-*-win32.zip
 # in SEARCH_DIR) in the folder SCRATCH, checks that it holds one folder with
-# paircode.exe, README.txt and LICENSE.txt in it and nothing else, that both
-# texts have CR LF line ends, and runs the program from it under WINE on one
-# dialogue case, whose output must be byte for byte the Windows one.
-# Run as: cmake [-DZIP=...] -DSEARCH_DIR=... -DSCRATCH=... -DWINE=... -P CheckWindowsZip.cmake
+# paircode.exe, README.txt, the manual page as paircode.txt and LICENSE.txt in
+# it and nothing else, that the texts have CR LF line ends, that README.txt
+# and the manual page name VERSION, and runs the program from it under WINE
+# on one dialogue case, whose output must be byte for byte the Windows one.
+# Run as: cmake [-DZIP=...] -DSEARCH_DIR=... -DSCRATCH=... -DWINE=... -DVERSION=...
+#         -P CheckWindowsZip.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT ZIP)
   file(GLOB ZIP "${SEARCH_DIR}/paircode-*-win32.zip")
@@ -27,20 +29,20 @@ file(GLOB top RELATIVE "${SCRATCH}" "${SCRATCH}/*")
 list(LENGTH top count)
 set(expected "")
 if(count EQUAL 1)
-  foreach(file LICENSE.txt README.txt paircode.exe)
+  foreach(file LICENSE.txt README.txt paircode.exe paircode.txt)
     list(APPEND expected "${top}/${file}")
   endforeach()
 endif()
 list(SORT held)
 if(NOT count EQUAL 1 OR NOT held STREQUAL expected)
   message(FATAL_ERROR "${ZIP} holds ${held}; expected one folder with LICENSE.txt, "
-                      "README.txt and paircode.exe in it")
+                      "README.txt, paircode.exe and paircode.txt in it")
 endif()
 set(folder "${SCRATCH}/${top}")
 
 # Read as hex, one byte per field (CMake's text reading drops carriage
 # returns): no CR or LF may be left once each CR LF is taken out.
-foreach(text README.txt LICENSE.txt)
+foreach(text README.txt paircode.txt LICENSE.txt)
   file(READ "${folder}/${text}" content HEX)
   string(REGEX REPLACE "(..)" " \\1" bytes "${content}")
   string(REPLACE " 0d 0a" "" bare "${bytes} ")
@@ -48,6 +50,12 @@ foreach(text README.txt LICENSE.txt)
     message(FATAL_ERROR "${text} in ${ZIP} has line ends other than CR LF")
   endif()
 endforeach()
+file(READ "${folder}/README.txt" readme)
+file(READ "${folder}/paircode.txt" manual)
+string(REPLACE "." "\\." version "${VERSION}")
+if(NOT readme MATCHES "^paircode ${version} for Windows" OR NOT manual MATCHES "paircode ${version}")
+  message(FATAL_ERROR "README.txt or paircode.txt in ${ZIP} does not name paircode ${VERSION}")
+endif()
 
 # The Windows runtime's text mode: CR LF in, CR LF out.
 file(WRITE "${SCRATCH}/input" "abababab\r\n")

@@ -3,13 +3,13 @@
 // checked byte for byte.
 //
 //   dialogue_test --program=PATH [--wrapper=CMD] [--env=NAME=VALUE]
-//                 [--line-end=lf|crlf] [--platform=posix|windows]
+//                 [--platform=windows]
 //
 // --wrapper runs the program through another one (an emulator, say), with
-// --env added to its environment. --line-end names how the platform's runtime
-// writes a line break. --platform=windows is a program built for the Windows C
-// runtime, in that runtime's text mode: line breaks go out as CR LF, a Ctrl-Z
-// byte ends the input, and system errors are worded the runtime's way.
+// --env added to its environment. Without --platform the program is a POSIX
+// one. --platform=windows is a program built for the Windows C runtime, in
+// that runtime's text mode: line breaks go out as CR LF, a Ctrl-Z byte ends
+// the input, and system errors are worded the runtime's way.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -318,14 +318,12 @@ int main(int argc, char** argv) {
     } else if (arg.rfind("--env=", 0) == 0 && arg.find('=', 6) != std::string::npos) {
       const std::size_t equals = arg.find('=', 6);
       platform().environment.emplace_back(arg.substr(6, equals - 6), arg.substr(equals + 1));
-    } else if (arg == "--line-end=crlf") {
-      platform().lineEnd = "\r\n";
     } else if (arg == "--platform=windows") {
       platform().lineEnd = "\r\n";
       platform().ctrlZEndsInput = true;
       platform().posixErrorTexts = false;
       platform().leavesRestOfFile = false;
-    } else if (arg != "--line-end=lf" && arg != "--platform=posix") {
+    } else {
       std::fprintf(stderr, "dialogue_test: unknown argument %s\n", argv[i]);
       return 2;
     }

@@ -38,12 +38,12 @@ std::string roundTrip(const Coder& coder, const std::string& phrase,
   return uncompressed(coder, compressed);
 }
 
-// A test name for each coder and row of a table of `rows`: "Fast_sse2_3".
+// A test name for each coder and row: "Fast_sse2_abababab". A row is named by
+// what it holds, so that a row put in the middle of a table renames no other.
 struct CoderAndRow {
-  std::size_t rows;
   template <typename Param>
   std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
-    return std::string(std::get<0>(info.param).name) + "_" + std::to_string(info.index % rows);
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
   }
 };
 
@@ -56,6 +56,7 @@ class EachCoder : public ::testing::TestWithParam<Coder> {
 // Phrases and their compressed bytes.
 
 struct CodedCase {
+  const char* name;
   const char* phrase;
   const char* compressedHex;
 };
@@ -75,34 +76,35 @@ TEST_P(CodedPhrase, CompressesToTheseBytesAndRestoresThePaddedPhrase) {
 }
 
 const CodedCase kCodedCases[] = {
-    CodedCase{"", ""},                        //
-    CodedCase{"x", "78 20"},                  // padded with a space
-    CodedCase{"hello", "68 65 6C 6C 6F 20"},  // three new pairs
-    CodedCase{"aaaa", "61 61 80"},            //
-    CodedCase{"abababab", "61 62 80 80 80"},  //
-    CodedCase{"abba", "61 62 62 61"},         // (b, a) is not (a, b)
-    CodedCase{"aab", "61 61 62 20"},          // pairs never overlap
-    CodedCase{"abcab", "61 62 63 61 62 20"},  // the padded pair is new
-    CodedCase{"ab b", "61 62 20 62"},         //
-    CodedCase{"b abb", "62 20 61 62 80"},     // the padded pair repeats
-    CodedCase{"abcabcabcabc", "61 62 63 61 62 63 80 81 82"},
+    CodedCase{"Empty", "", ""},                                 //
+    CodedCase{"OneCharPadded", "x", "78 20"},                   // padded with a space
+    CodedCase{"ThreeNewPairs", "hello", "68 65 6C 6C 6F 20"},   // three new pairs
+    CodedCase{"aaaa", "aaaa", "61 61 80"},                      //
+    CodedCase{"abababab", "abababab", "61 62 80 80 80"},        //
+    CodedCase{"abba", "abba", "61 62 62 61"},                   // (b, a) is not (a, b)
+    CodedCase{"aab", "aab", "61 61 62 20"},                     // pairs never overlap
+    CodedCase{"abcab", "abcab", "61 62 63 61 62 20"},           // the padded pair is new
+    CodedCase{"abSpaceb", "ab b", "61 62 20 62"},               //
+    CodedCase{"PaddedPairRepeats", "b abb", "62 20 61 62 80"},  // the padded pair repeats
+    CodedCase{"abcabcabcabc", "abcabcabcabc", "61 62 63 61 62 63 80 81 82"},
     // "t " repeats as 83; the second "the" lies across other offsets.
-    CodedCase{"the cat sat on the mat",
+    CodedCase{"TheCatSatOnTheMat", "the cat sat on the mat",
               "74 68 65 20 63 61 74 20 73 61 83 6F 6E 20 74 68 65 20 6D 61 74"},
-    CodedCase{"banana banana", "62 61 6E 61 81 20 62 61 6E 83 61 20"},
+    CodedCase{"BananaBanana", "banana banana", "62 61 6E 61 81 20 62 61 6E 83 61 20"},
     // A phrase that ends in a space keeps it, and only odd lengths are padded.
-    CodedCase{"a ", "61 20"},
-    CodedCase{"  ", "20 20"},
+    CodedCase{"EndsInSpace", "a ", "61 20"},
+    CodedCase{"TwoSpaces", "  ", "20 20"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CodedPhrase,
                          ::testing::Combine(kBothCoders, ::testing::ValuesIn(kCodedCases)),
-                         CoderAndRow{std::size(kCodedCases)});
+                         CoderAndRow{});
 
 // ---------------------------------------------------------------------------
 // Byte strings the encoder never makes: decoded as far as they go.
 
 struct DecodeCase {
+  const char* name;
   const char* compressedHex;
   const char* decodedHex;
 };
@@ -121,30 +123,30 @@ TEST_P(MalformedDecode, DecodesAsFarAsItGoes) {
 
 const DecodeCase kDecodeCases[] = {
     // 80: code not in the table yet: nothing.
-    DecodeCase{"80", ""},
+    DecodeCase{"UnknownCodeAlone", "80", ""},
     // 61: opens (a.  80: unknown, the pair stays open.  62: closes (a, b) as 80.
-    DecodeCase{"61 80 62", "61 62"},
+    DecodeCase{"UnknownCodeInOpenPair", "61 80 62", "61 62"},
     // 61 62: (a, b) as 80.  63: opens (c.  80: ab, closes (c unentered.
     // 64: opens (d.  80: ab, closes (d unentered.
-    DecodeCase{"61 62 63 80 64 80", "61 62 63 61 62 64 61 62"},
+    DecodeCase{"CodeClosesOpenPair", "61 62 63 80 64 80", "61 62 63 61 62 64 61 62"},
     // 61 62: (a, b) as 80.  63: opens (c.  80: ab, closes (c unentered.
     // 64: opens (d.  81: not given out, since (c was never entered: nothing.
-    DecodeCase{"61 62 63 80 64 81", "61 62 63 61 62 64"},
+    DecodeCase{"CodeNeverGivenOut", "61 62 63 80 64 81", "61 62 63 61 62 64"},
     // 61 62: (a, b) as 80.  63: opens (c and is dropped at the end.
-    DecodeCase{"61 62 63", "61 62 63"},
+    DecodeCase{"EndsInOpenPair", "61 62 63", "61 62 63"},
     // 61 62: (a, b) as 80.  61 62: (a, b) again, as 81.  81: ab.
-    DecodeCase{"61 62 61 62 81", "61 62 61 62 61 62"},
+    DecodeCase{"PairEnteredTwice", "61 62 61 62 81", "61 62 61 62 61 62"},
     // 00: opens (NUL.  00: closes (NUL, NUL) as 80.  80: NUL NUL.
-    DecodeCase{"00 00 80", "00 00 00 00"},
+    DecodeCase{"NulPair", "00 00 80", "00 00 00 00"},
     // 00: opens (NUL.  61: closes (NUL, a) as 80.  80: NUL a.
-    DecodeCase{"00 61 80", "00 61 00 61"},
+    DecodeCase{"NulOpensPair", "00 61 80", "00 61 00 61"},
     // FF: unknown.  00: opens (NUL.  FF: unknown.  00: closes (NUL, NUL).
-    DecodeCase{"FF 00 FF 00 80", "00 00 00 00"},
+    DecodeCase{"UnknownCodesAroundNul", "FF 00 FF 00 80", "00 00 00 00"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedDecode,
                          ::testing::Combine(kBothCoders, ::testing::ValuesIn(kDecodeCases)),
-                         CoderAndRow{std::size(kDecodeCases)});
+                         CoderAndRow{});
 
 // ---------------------------------------------------------------------------
 // NUL is a character like any other.
@@ -162,6 +164,7 @@ TEST_P(EachCoder, NulRoundTripsWherever) {
 // Bytes 0x80 to 0xFF cannot be carried and are refused.
 
 struct RefusedCase {
+  const char* name;
   const char* phraseHex;
   std::size_t position;
   unsigned char value;
@@ -190,16 +193,16 @@ TEST_P(RefusedPhrase, NamesTheFirstByteThatCannotBeCoded) {
 }
 
 const RefusedCase kRefusedCases[] = {
-    RefusedCase{"80", 1, 0x80},                 // alone, before the pad
-    RefusedCase{"61 FF", 2, 0xFF},              // second of the first pair
-    RefusedCase{"61 62 61 62 C3 A9", 5, 0xC3},  // after a code
-    RefusedCase{"61 62 61 E9 61 E9", 4, 0xE9},  // first of two
-    RefusedCase{"61 62 63 64 65 90", 6, 0x90},
+    RefusedCase{"HighByteAlone", "80", 1, 0x80},                 // alone, before the pad
+    RefusedCase{"SecondOfFirstPair", "61 FF", 2, 0xFF},          // second of the first pair
+    RefusedCase{"Utf8AfterCode", "61 62 61 62 C3 A9", 5, 0xC3},  // after a code
+    RefusedCase{"FirstOfTwo", "61 62 61 E9 61 E9", 4, 0xE9},     // first of two
+    RefusedCase{"LastByte", "61 62 63 64 65 90", 6, 0x90},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedPhrase,
                          ::testing::Combine(kBothCoders, ::testing::ValuesIn(kRefusedCases)),
-                         CoderAndRow{std::size(kRefusedCases)});
+                         CoderAndRow{});
 
 // 200 distinct pairs: past the 128th the table is full.
 std::string twoHundredDistinctPairs() {

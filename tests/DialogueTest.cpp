@@ -4,9 +4,12 @@
 //
 //   dialogue_test --program=PATH [--wrapper=CMD] [--env=NAME=VALUE]
 //                 [--line-end=lf|crlf] [--platform=posix|windows]
+//                 [--input=file|pipe]
 //
 // --wrapper runs the program through another one (an emulator, say), with
-// --env added to its environment. --line-end names how the platform's runtime
+// --env added to its environment. --input=pipe gives each case's input
+// through a pipe instead of a file, where the case does not name the file
+// itself. --line-end names how the platform's runtime
 // writes a line break. --platform=windows is a program built for the Windows C
 // runtime, in that runtime's text mode: line breaks go out as CR LF, a Ctrl-Z
 // byte ends the input, and system errors are worded the runtime's way.
@@ -42,6 +45,8 @@ struct Platform {
   // What the program leaves unread of a file is there for the next reader.
   // The Windows runtime keeps what it read ahead to the end.
   bool leavesRestOfFile = true;
+  // Each case's input through a pipe instead of a file.
+  bool inputThroughPipe = false;
 };
 
 Platform& platform() {
@@ -56,6 +61,8 @@ const std::string kRestoredLabel = "Uncompressed Phrase : ";
 const std::string kCtrlZ = "\x1A";
 
 Outcome run(Launch launch) {
+  launch.inputThroughPipe =
+      platform().inputThroughPipe && launch.inputPath.empty() && !launch.closeStdin;
   launch.argv.insert(launch.argv.begin(), platform().command.begin(), platform().command.end());
   launch.environment.insert(launch.environment.end(), platform().environment.begin(),
                             platform().environment.end());
@@ -325,7 +332,9 @@ int main(int argc, char** argv) {
       platform().ctrlZEndsInput = true;
       platform().posixErrorTexts = false;
       platform().leavesRestOfFile = false;
-    } else if (arg != "--line-end=lf" && arg != "--platform=posix") {
+    } else if (arg == "--input=pipe") {
+      platform().inputThroughPipe = true;
+    } else if (arg != "--line-end=lf" && arg != "--platform=posix" && arg != "--input=file") {
       std::fprintf(stderr, "dialogue_test: unknown argument %s\n", argv[i]);
       return 2;
     }

@@ -43,28 +43,35 @@ sentence() {
   yes 'pack my box with five dozen liquor jugs' | tr '\n' ' ' | head -c "$1" || true
 }
 sentence "$kPhraseBytes" >"$work/compressible"
-printf '\n' >>"$work/compressible"
 # 128 distinct pairs that start with a capital take every code, and the
-# sentence's pairs, none of them among those, are all literal after them.
+# sentence's pairs, none of them among those, are all literal after them. One
+# byte short of the other phrase, so that its padded last pair fills the
+# compressed phrase's storage to the last byte.
 {
   for first in A B C D E F G H; do
     for second in a b c d e f g h i j k l m n o p; do
       printf '%s%s' "$first" "$second"
     done
   done
-  sentence $((kPhraseBytes - 256))
-  printf '\n'
+  sentence $((kPhraseBytes - 256 - 1))
 } >"$work/incompressible"
+# Each phrase as a line, and the last line of the output that it restores to:
+# the phrase padded to an even length.
+for phrase in compressible incompressible; do
+  {
+    printf 'Uncompressed Phrase : '
+    cat "$work/$phrase"
+    [ $(($(wc -c <"$work/$phrase") % 2)) -eq 0 ] || printf ' '
+    printf '\n'
+  } >"$work/$phrase.restored"
+  printf '\n' >>"$work/$phrase"
+done
 
 failed=0
 # run PHRASE HOW LIMIT_KIB: PHRASE is "compressible" or "incompressible"
 # (compressed to its own size), HOW is "file" or "pipe".
 run() {
   local phrase=$1 how=$2 limit=$3 status
-  {
-    printf 'Uncompressed Phrase : '
-    cat "$work/$phrase"
-  } >"$work/expected"
   set +e
   if [ "$how" = file ]; then
     (
@@ -85,7 +92,7 @@ run() {
     problem="exit status $status"
   elif [ -s "$work/errors" ]; then
     problem="a message on standard error"
-  elif ! tail -n 1 "$work/output" | cmp -s - "$work/expected"; then
+  elif ! tail -n 1 "$work/output" | cmp -s - "$work/$phrase.restored"; then
     problem="a restored phrase other than the phrase"
   fi
   if [ -n "$problem" ]; then

@@ -7,12 +7,12 @@
 //                 [--input=file|pipe]
 //
 // --wrapper runs the program through another one (an emulator, say), with
-// --env added to its environment. --input=pipe gives each case's input
-// through a pipe instead of a file, where the case does not name the file
-// itself. --line-end names how the platform's runtime
+// --env added to its environment. --line-end names how the platform's runtime
 // writes a line break. --platform=windows is a program built for the Windows C
 // runtime, in that runtime's text mode: line breaks go out as CR LF, a Ctrl-Z
 // byte ends the input, and system errors are worded the runtime's way.
+// --input=pipe gives each case its input through a pipe instead of a file,
+// where the case names no file of its own.
 #include <gtest/gtest.h>
 
 #include <regex>

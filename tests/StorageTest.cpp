@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "coder/PairCodec.h"
 #include "coder/ReferenceCoder.h"

@@ -30,7 +30,8 @@ readonly kLargestChunkBytes=$((4 << 20))
 # phrase arrives in chunks of up to kLargestChunkBytes that are put together
 # once, each a large block aligned on its own.
 readonly kFileLimitKiB=$(((2 * kPhraseBytes + kPhraseBytes / 2) >> 10))
-readonly kPipeLimitKiB=$((kFileLimitKiB + ((kPhraseBytes / kLargestChunkBytes) * kHugePageBytes >> 10)))
+readonly kPipeLimitKiB=$((kFileLimitKiB +
+  ((kPhraseBytes / kLargestChunkBytes) * kHugePageBytes >> 10)))
 # An end to a run that the limit did not stop.
 readonly kTimeoutSeconds=120
 

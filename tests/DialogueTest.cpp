@@ -3,13 +3,15 @@
 // checked byte for byte.
 //
 //   dialogue_test --program=PATH [--wrapper=CMD] [--env=NAME=VALUE]
-//                 [--platform=windows]
+//                 [--platform=windows] [--input=file|pipe]
 //
 // --wrapper runs the program through another one (an emulator, say), with
 // --env added to its environment. Without --platform the program is a POSIX
 // one. --platform=windows is a program built for the Windows C runtime, in
 // that runtime's text mode: line breaks go out as CR LF, a Ctrl-Z byte ends
 // the input, and system errors are worded the runtime's way.
+// --input=pipe gives each case its input through a pipe instead of a file,
+// where the case names no file of its own.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -42,6 +44,8 @@ struct Platform {
   // What the program leaves unread of a file is there for the next reader.
   // The Windows runtime keeps what it read ahead to the end.
   bool leavesRestOfFile = true;
+  // Each case's input through a pipe instead of a file.
+  bool inputThroughPipe = false;
 };
 
 Platform& platform() {
@@ -56,6 +60,8 @@ const std::string kRestoredLabel = "Uncompressed Phrase : ";
 const std::string kCtrlZ = "\x1A";
 
 Outcome run(Launch launch) {
+  launch.inputThroughPipe =
+      platform().inputThroughPipe && launch.inputPath.empty() && !launch.closeStdin;
   launch.argv.insert(launch.argv.begin(), platform().command.begin(), platform().command.end());
   launch.environment.insert(launch.environment.end(), platform().environment.begin(),
                             platform().environment.end());
@@ -323,7 +329,9 @@ int main(int argc, char** argv) {
       platform().ctrlZEndsInput = true;
       platform().posixErrorTexts = false;
       platform().leavesRestOfFile = false;
-    } else {
+    } else if (arg == "--input=pipe") {
+      platform().inputThroughPipe = true;
+    } else if (arg != "--input=file") {
       std::fprintf(stderr, "dialogue_test: unknown argument %s\n", argv[i]);
       return 2;
     }

@@ -191,12 +191,20 @@ TEST_P(FastCoderIntoAString, SameBytesWhateverTheStringHeld) {
   std::string fullTable;
   for (int n = 0; n < 128; ++n)
     fullTable += distinctPair(n);
+  // The table's pairs again, one whole batch of them: after the literals that
+  // fill the table, a batch of nothing but codes, the most output a batch
+  // makes, ending the phrase where a string of its exact size ends.
+  std::string batchOfCodes;
+  for (std::size_t n = 0; n < kLookupBatch; ++n)
+    batchOfCodes += distinctPair(static_cast<int>(n % 128));
   const std::string phrases[] = {
       "",
       "hello",
       repeated("ab", 3 * kLookupBatch) + "c",
       fullTable + repeated("ab", 3 * kLookupBatch),
       fullTable + repeated(fullTable + "xy", 7),
+      fullTable + batchOfCodes,
+      fullTable + batchOfCodes + batchOfCodes,
   };
   for (const std::string& phrase : phrases) {
     const std::string compressed = kReferenceCoder.compress(phrase);
@@ -206,7 +214,11 @@ TEST_P(FastCoderIntoAString, SameBytesWhateverTheStringHeld) {
     // Each makes the string in place: a copy would not keep its capacity.
     const std::pair<const char*, void (*)(std::string&, std::size_t)> held[] = {
         {"nothing", [](std::string&, std::size_t) {}},
-        {"the result's length", [](std::string& s, std::size_t n) { s.assign(n, '#'); }},
+        {"the result's length, in a block of that size",
+         [](std::string& s, std::size_t n) {
+           s.assign(n, '#');
+           s.shrink_to_fit();
+         }},
         {"one byte less", [](std::string& s, std::size_t n) { s.assign(n > 0 ? n - 1 : 0, '#'); }},
         {"nothing, in room for the result", [](std::string& s, std::size_t n) { s.reserve(n); }},
         {"twice the result's length",

@@ -91,6 +91,24 @@ constexpr std::uintptr_t roundDown(std::uintptr_t address) {
   return address & ~std::uintptr_t{kHugePageBytes - 1};
 }
 
+// Blocks are aligned and advised in the system's own huge pages, which the
+// system states. The program's size is that of the systems with 4 KiB pages
+// (x86-64, arm64); on one with larger pages, and so larger huge pages, it
+// merely gets fewer of them.
+TEST(HugePage, IsTheSystemsHugePage) {
+  std::ifstream stated("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size");
+  std::size_t systems = 0;
+  if (!(stated >> systems)) {
+    GTEST_SKIP() << "the system has no transparent huge pages (no hpage_pmd_size)";
+  }
+  const long pageBytes = ::sysconf(_SC_PAGESIZE);
+  if (pageBytes != 4096) {
+    GTEST_SKIP() << "pages of " << pageBytes << " bytes, whose huge pages of " << systems
+                 << " bytes are larger than the program aligns to";
+  }
+  EXPECT_EQ(kHugePageBytes, systems);
+}
+
 class LargeBlock : public ::testing::TestWithParam<std::size_t> {};
 
 // Every large block starts on a huge page boundary, and is marked from its

@@ -16,22 +16,23 @@ using testing::Launch;
 using testing::Outcome;
 using testing::runProgram;
 
-TEST(OutOfMemory, EveryAllocationThatFailsIsReported) {
-  // Long enough that reading the line takes several allocations.
-  std::string phrase;
-  for (int i = 0; i < 300000; ++i)
-    phrase += static_cast<char>('a' + i % 7);
+// Runs the dialogue on `input` once for each allocation it makes, with that
+// allocation failing, checks that each run reports it as one line and shows
+// no result it has not got, and gives back the steps that ran out of memory.
+std::set<std::string> stepsThatRunOut(const std::string& input, bool throughPipe) {
   const std::regex oneLine(
       "paircode: out of memory while (reading|compressing|restoring) "
       "the phrase\n");
-
   std::set<std::string> stepsHit;
-  int allocation = 1;
-  for (;; ++allocation) {
-    ASSERT_LT(allocation, 200) << "the dialogue never got through";
+  for (int allocation = 1;; ++allocation) {
+    if (allocation >= 200) {
+      ADD_FAILURE() << "the dialogue never got through";
+      break;
+    }
     Launch launch;
     launch.argv = {PAIRCODE_FAILING_NEW_COMMAND};
-    launch.input = phrase + "\n";
+    launch.input = input;
+    launch.inputThroughPipe = throughPipe;
     launch.environment = {{"PAIRCODE_FAIL_ALLOCATION", std::to_string(allocation)}};
     const Outcome outcome = runProgram(launch);
     if (outcome.exitStatus == 0) {
@@ -40,16 +41,41 @@ TEST(OutOfMemory, EveryAllocationThatFailsIsReported) {
     SCOPED_TRACE("allocation " + std::to_string(allocation));
     EXPECT_EQ(outcome.exitStatus, 1);
     std::smatch step;
-    ASSERT_TRUE(std::regex_match(outcome.errors, step, oneLine)) << outcome.errors;
+    if (!std::regex_match(outcome.errors, step, oneLine)) {
+      ADD_FAILURE() << outcome.errors;
+      break;
+    }
     stepsHit.insert(step[1]);
     EXPECT_EQ(outcome.output.find("Uncompressed Phrase"), std::string::npos);
     if (step[1] != "restoring") {
       EXPECT_EQ(outcome.output.find("Compressed Phrase"), std::string::npos);
     }
   }
-  // The restored phrase is written into the phrase's storage, which holds it:
-  // restoring allocates nothing that could fail.
-  EXPECT_EQ(stepsHit, (std::set<std::string>{"reading", "compressing"}));
+  return stepsHit;
+}
+
+// Long enough that reading the line takes several allocations.
+std::string longPhrase(std::size_t length) {
+  std::string phrase;
+  for (std::size_t i = 0; i < length; ++i)
+    phrase += static_cast<char>('a' + i % 7);
+  return phrase;
+}
+
+TEST(OutOfMemory, EveryAllocationThatFailsIsReported) {
+  // The restored phrase is written into the phrase's storage, which holds it
+  // where the line ended in a line feed: restoring allocates nothing that
+  // could fail.
+  EXPECT_EQ(stepsThatRunOut(longPhrase(300000) + "\n", false),
+            (std::set<std::string>{"reading", "compressing"}));
+}
+
+TEST(OutOfMemory, RestoringThatRunsOutIsReportedAsRestoring) {
+  // A line of odd length that the end of input ends, from a pipe, is read
+  // into storage of its exact length, and its restored phrase, one pad byte
+  // longer, makes it grow.
+  EXPECT_EQ(stepsThatRunOut(longPhrase(300001), true),
+            (std::set<std::string>{"reading", "compressing", "restoring"}));
 }
 
 }  // namespace

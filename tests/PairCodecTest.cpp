@@ -10,6 +10,7 @@
 
 #include "Coders.h"
 #include "Hex.h"
+#include "coder/PairCodecWith.h"
 
 namespace paircode {
 namespace {
@@ -229,29 +230,35 @@ TEST_P(EachCoder, RefusesEvenWhenTheTableIsFull) {
   }
 }
 
-// The fast coder checks a phrase a lookup batch at a time (1024 bytes), so a
-// refusal names a place that it works out from the batch's offset.
+// The fast coder checks a phrase a lookup batch at a time, so a refusal names
+// a place that it works out from the batch's offset: the first and the last
+// byte of the second and of a later batch, and the last byte of a phrase that
+// ends inside a batch, in a whole pair and in the padded one.
 TEST_P(EachCoder, RefusesPastTheFirstLookupBatch) {
+  constexpr std::size_t kBatchBytes = 2 * detail::kLookupBatch;
   struct Case {
-    std::size_t abs;   // "ab" this many times first
-    const char* tail;  // then these bytes
+    std::size_t abs;      // "ab" this many times first
+    const char* tailHex;  // then these bytes
     std::size_t position;
     unsigned char value;
   };
   const Case cases[] = {
-      {600,
-       "\xFF\xFF"
-       "cd",
-       1201, 0xFF},                  // in the second batch
-      {511, "a\x80", 1024, 0x80},    // the last byte of the first batch
-      {512, "\x80", 1025, 0x80},     // the first of the second, padded
-      {1100, "cd\xC3", 2203, 0xC3},  // the pad's pair after the third batch
+      {kBatchBytes / 2 - 1, "61 80", kBatchBytes, 0x80},  // the last byte of the first batch
+      {kBatchBytes / 2, "80 62", kBatchBytes + 1, 0x80},  // the first of the second
+      {kBatchBytes / 2 + 100, "FF FF 63 64", kBatchBytes + 201, 0xFF},  // inside the second
+      {kBatchBytes, "E9 62", 2 * kBatchBytes + 1, 0xE9},                // the first of the third
+      {3 * kBatchBytes / 2 - 1, "61 C3", 3 * kBatchBytes, 0xC3},        // the last of the third
+      // The phrase's last byte, inside the fourth batch: in a whole pair, and
+      // in the padded one.
+      {3 * kBatchBytes / 2 + 100, "63 90", 3 * kBatchBytes + 202, 0x90},
+      {3 * kBatchBytes / 2 + 100, "63 64 C3", 3 * kBatchBytes + 203, 0xC3},
   };
   for (const Case& row : cases) {
+    SCOPED_TRACE("position " + std::to_string(row.position));
     std::string phrase;
     for (std::size_t i = 0; i < row.abs; ++i)
       phrase += "ab";
-    expectRefused(coder(), phrase + row.tail, row.position, row.value);
+    expectRefused(coder(), phrase + fromHex(row.tailHex), row.position, row.value);
   }
 }
 

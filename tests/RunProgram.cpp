@@ -58,6 +58,10 @@ Outcome runProgram(const Launch& launch) {
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  int pipeEnds[2] = {-1, -1};
+  if (launch.inputThroughPipe && ::pipe(pipeEnds) != 0)
+    throw std::runtime_error("pipe failed");
+
   const pid_t child = ::fork();
   if (child < 0)
     throw std::runtime_error("fork failed");
@@ -65,11 +69,18 @@ Outcome runProgram(const Launch& launch) {
     for (const auto& [name, value] : launch.environment)
       ::setenv(name.c_str(), value.c_str(), 1);
     redirect(2, errPath, O_WRONLY | O_CREAT | O_TRUNC);
-    redirect(0,
-             launch.closeStdin          ? ""
-             : launch.inputPath.empty() ? inPath
-                                        : launch.inputPath,
-             O_RDONLY);
+    if (launch.inputThroughPipe) {
+      if (::dup2(pipeEnds[0], 0) < 0)
+        _exit(127);
+      ::close(pipeEnds[0]);
+      ::close(pipeEnds[1]);
+    } else {
+      redirect(0,
+               launch.closeStdin          ? ""
+               : launch.inputPath.empty() ? inPath
+                                          : launch.inputPath,
+               O_RDONLY);
+    }
     redirect(1,
              launch.closeStdout          ? ""
              : launch.outputPath.empty() ? outPath
@@ -83,6 +94,26 @@ Outcome runProgram(const Launch& launch) {
     }
     ::execvp(argv[0], argv.data());
     _exit(127);
+  }
+
+  if (launch.inputThroughPipe) {
+    // The child's output goes to files, so it never waits for this side while
+    // this side writes. A child that ends without reading all of it leaves
+    // the rest unwritten (EPIPE, with SIGPIPE ignored here).
+    ::close(pipeEnds[0]);
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    std::size_t written = 0;
+    while (written < launch.input.size()) {
+      const ssize_t got =
+          ::write(pipeEnds[1], launch.input.data() + written, launch.input.size() - written);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0)
+        break;
+      written += static_cast<std::size_t>(got);
+    }
+    ::close(pipeEnds[1]);
+    std::signal(SIGPIPE, previous);
   }
 
   int status = 0;

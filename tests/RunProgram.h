@@ -15,6 +15,9 @@ struct Launch {
   std::string input;
   std::string inputPath;
   bool closeStdin = false;
+  // The input bytes come through a pipe instead of a file: no size to learn,
+  // no seeking, and the bytes arrive as the reader asks for them.
+  bool inputThroughPipe = false;
   // Standard output: captured, unless outputPath names a file to open instead,
   // or closeStdout leaves descriptor 1 closed.
   std::string outputPath;

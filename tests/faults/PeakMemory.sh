@@ -1,56 +1,87 @@
 #!/usr/bin/env bash
 # A phrase of 40 MiB goes through the program under a limit on its address
 # space (ulimit -v) that it fits in with room to spare, from a file and from a
-# pipe. The limit is well short of three times the phrase: a program that held
-# the restored phrase in a string of its own (a third string beside the phrase
-# and the compressed phrase), or that grew the phrase's storage as it read it
-# (a doubled read buffer and a copy) instead of making room once for all of
-# it, runs out of memory here.
+# pipe: two strings of the phrase's size, the phrase and the compressed
+# phrase, and the restored phrase written where the phrase was.
 #
 #   PeakMemory.sh PROGRAM
 #
-# The limits, in MiB of address space for a phrase of 40 MiB, as measured on
-# x86-64: the program needs 86 from a file and 108 from a pipe (91 and 113
-# linked dynamically); from a pipe more, as the phrase arrives in chunks of
-# its own that are put together once, and each large block takes up to one
-# huge page more of address space (not of memory) to be aligned to one. A
-# third string needs 186 either way, storage grown while reading a file 110,
-# and chunks put together without their length summed first 125.
+# Two phrases: one that compresses to about half its size, and one that
+# compresses to exactly its own (128 distinct pairs, then none of them
+# again), which fills the compressed phrase's storage to its last byte. A
+# program that held the restored phrase in a string of its own (a third
+# string), that grew the phrase's storage as it read it (a doubled read
+# buffer and a copy) instead of making room once for all of it, or that made
+# the compressed phrase's room too short, so that it grew to twice its size
+# with a copy, runs out of memory here.
 set -euo pipefail
 
 program=$1
 
 readonly kPhraseBytes=$((40 << 20))
-readonly kFileLimitKiB=$((100 << 10))
-readonly kPipeLimitKiB=$((120 << 10))
+# The alignment that the program's operator new gives a large block, at the
+# cost of up to this much more address space (console/HugePageNew.h), and the
+# largest chunk that a line from a pipe is read in (console/TextMode.h).
+readonly kHugePageBytes=$((2 << 20))
+readonly kLargestChunkBytes=$((4 << 20))
+# The limits, from the phrase's size: its two strings, and half a phrase more
+# for the program, its libraries, its input buffer and the alignment of its
+# few large blocks, which is well short of a third string. From a pipe the
+# phrase arrives in chunks of up to kLargestChunkBytes that are put together
+# once, each a large block aligned on its own.
+readonly kFileLimitKiB=$(((2 * kPhraseBytes + kPhraseBytes / 2) >> 10))
+readonly kPipeLimitKiB=$((kFileLimitKiB +
+  ((kPhraseBytes / kLargestChunkBytes) * kHugePageBytes >> 10)))
 # An end to a run that the limit did not stop.
 readonly kTimeoutSeconds=120
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/paircode-peak-memory.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# One line of text: a sentence repeated, so the table fills and most pairs
-# are codes, as in English.
-yes 'pack my box with five dozen liquor jugs' | tr '\n' ' ' | head -c "$kPhraseBytes" >"$work/phrase" || true
-printf '\n' >>"$work/phrase"
+# A sentence repeated: the table fills and most pairs are codes, as in
+# English. Its pairs all start with a lower-case letter or a space.
+sentence() {
+  yes 'pack my box with five dozen liquor jugs' | tr '\n' ' ' | head -c "$1" || true
+}
+sentence "$kPhraseBytes" >"$work/compressible"
+# 128 distinct pairs that start with a capital take every code, and the
+# sentence's pairs, none of them among those, are all literal after them. One
+# byte short of the other phrase, so that its padded last pair fills the
+# compressed phrase's storage to the last byte.
 {
-  printf 'Uncompressed Phrase : '
-  cat "$work/phrase"
-} >"$work/expected"
+  for first in A B C D E F G H; do
+    for second in a b c d e f g h i j k l m n o p; do
+      printf '%s%s' "$first" "$second"
+    done
+  done
+  sentence $((kPhraseBytes - 256 - 1))
+} >"$work/incompressible"
+# Each phrase as a line, and the last line of the output that it restores to:
+# the phrase padded to an even length.
+for phrase in compressible incompressible; do
+  {
+    printf 'Uncompressed Phrase : '
+    cat "$work/$phrase"
+    [ $(($(wc -c <"$work/$phrase") % 2)) -eq 0 ] || printf ' '
+    printf '\n'
+  } >"$work/$phrase.restored"
+  printf '\n' >>"$work/$phrase"
+done
 
 failed=0
-# run HOW LIMIT_KIB: HOW is "file" or "pipe".
+# run PHRASE HOW LIMIT_KIB: PHRASE is "compressible" or "incompressible"
+# (compressed to its own size), HOW is "file" or "pipe".
 run() {
-  local how=$1 limit=$2 status
+  local phrase=$1 how=$2 limit=$3 status
   set +e
   if [ "$how" = file ]; then
     (
       ulimit -v "$limit" || exit 99
       exec timeout "$kTimeoutSeconds" "$program"
-    ) <"$work/phrase" >"$work/output" 2>"$work/errors"
+    ) <"$work/$phrase" >"$work/output" 2>"$work/errors"
   else
     # cat outside the limit: only the program is held to it.
-    cat "$work/phrase" | (
+    cat "$work/$phrase" | (
       ulimit -v "$limit" || exit 99
       exec timeout "$kTimeoutSeconds" "$program"
     ) >"$work/output" 2>"$work/errors"
@@ -62,18 +93,20 @@ run() {
     problem="exit status $status"
   elif [ -s "$work/errors" ]; then
     problem="a message on standard error"
-  elif ! tail -n 1 "$work/output" | cmp -s - "$work/expected"; then
+  elif ! tail -n 1 "$work/output" | cmp -s - "$work/$phrase.restored"; then
     problem="a restored phrase other than the phrase"
   fi
   if [ -n "$problem" ]; then
-    echo "from a $how, under ulimit -v $limit KiB: $problem" >&2
+    echo "$phrase phrase from a $how, under ulimit -v $limit KiB: $problem" >&2
     head -c 300 "$work/errors" >&2
     failed=1
   else
-    echo "from a $how: restored under ulimit -v $limit KiB"
+    echo "$phrase phrase from a $how: restored under ulimit -v $limit KiB"
   fi
 }
 
-run file "$kFileLimitKiB"
-run pipe "$kPipeLimitKiB"
+for phrase in compressible incompressible; do
+  run "$phrase" file "$kFileLimitKiB"
+  run "$phrase" pipe "$kPipeLimitKiB"
+done
 exit "$failed"

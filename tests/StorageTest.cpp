@@ -1,0 +1,132 @@
+// What the coders hold while they restore a phrase into a string that held
+// one, seen by a global operator new that counts the bytes in use: the
+// dialogue restores into the phrase's own storage, and holds two strings of
+// the phrase's size (the phrase and the compressed phrase), never three.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "coder/PairCodec.h"
+#include "coder/ReferenceCoder.h"
+
+namespace {
+
+// The bytes asked for and not yet given back, and what they were when the
+// first allocation after watch() was asked for, if there was one.
+std::size_t bytesInUse = 0;
+bool watching = false;
+bool allocatedWhileWatching = false;
+std::size_t inUseAtFirstAllocation = 0;
+
+void watch() {
+  watching = true;
+  allocatedWhileWatching = false;
+}
+
+// Each block starts with its size, so that an unsized delete knows it.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+void* allocate(std::size_t size) noexcept {
+  if (watching && !allocatedWhileWatching) {
+    allocatedWhileWatching = true;
+    inUseAtFirstAllocation = bytesInUse;
+  }
+  auto* block = static_cast<unsigned char*>(std::malloc(kHeader + size));
+  if (block == nullptr) {
+    return nullptr;
+  }
+  *reinterpret_cast<std::size_t*>(block) = size;
+  bytesInUse += size;
+  return block + kHeader;
+}
+
+void release(void* pointer) noexcept {
+  if (pointer == nullptr) {
+    return;
+  }
+  unsigned char* block = static_cast<unsigned char*>(pointer) - kHeader;
+  bytesInUse -= *reinterpret_cast<std::size_t*>(block);
+  std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* block = allocate(size)) {
+    return block;
+  }
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return allocate(size);
+}
+void operator delete(void* block) noexcept {
+  release(block);
+}
+void operator delete[](void* block) noexcept {
+  release(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  release(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  release(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  release(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  release(block);
+}
+
+namespace paircode {
+namespace {
+
+// A phrase long enough that its strings dwarf anything else in use, and its
+// compressed phrase by `coder`, which the dialogue then restores into the
+// phrase's storage.
+struct Restoring {
+  std::string compressed;
+  std::string restored;
+
+  explicit Restoring(const Coder& coder) {
+    std::string phrase;
+    for (int i = 0; i < 1 << 20; ++i)
+      phrase += static_cast<char>('a' + i % 23);
+    compressed = coder.compress(phrase);
+    restored = std::move(phrase);
+  }
+};
+
+TEST(ReferenceCoder, GivesBackTheStringsStorageBeforeItRestores) {
+  Restoring restoring(reference::kReferenceCoder);
+  const std::size_t held = restoring.restored.capacity();
+  const std::size_t inUseBefore = bytesInUse;
+  watch();
+  reference::kReferenceCoder.uncompress(restoring.compressed, restoring.restored);
+  watching = false;
+  ASSERT_TRUE(allocatedWhileWatching);
+  EXPECT_LE(inUseAtFirstAllocation + held, inUseBefore)
+      << "the string's storage was still held when the restored phrase was first allocated";
+}
+
+TEST(FastCoder, RestoresIntoTheStringsOwnStorage) {
+  Restoring restoring(kFastCoder);
+  watch();
+  kFastCoder.uncompress(restoring.compressed, restoring.restored);
+  watching = false;
+  EXPECT_FALSE(allocatedWhileWatching);
+}
+
+}  // namespace
+}  // namespace paircode

@@ -1,5 +1,6 @@
 # The project's kinds of target, each defined once, so that every library and
-# program is built the same way.
+# program is built the same way: each asks for C++17 itself and gets the
+# warning set.
 
 # paircode_library(name SOURCES...): a static library of the project, its
 # headers found from the top of the tree ("coder/PairTable.h").
@@ -48,6 +49,7 @@ function(paircode_program name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/console/HugePageNew.cpp)
   endif()
   target_link_libraries(${name} PRIVATE console coder ${arg_LIBRARIES})
+  target_compile_features(${name} PRIVATE cxx_std_17)
   paircode_warnings(${name})
   if(MINGW)
     target_link_options(${name} PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
@@ -79,6 +81,7 @@ function(paircode_test_program name)
   add_executable(${name} ${arg_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
+  target_compile_features(${name} PRIVATE cxx_std_17)
   if(arg_GTEST)
     target_link_libraries(${name} PRIVATE GTest::gtest)
   elseif(arg_GTEST_MAIN)

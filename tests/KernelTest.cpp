@@ -327,6 +327,19 @@ TEST(KernelList, KernelsFollowTheRules) {
   }
 }
 
+// A kernel of several needs, made up here since the list may hold none.
+TEST(KernelChoice, AKernelRunsOnlyWithAllItNeeds) {
+  const Kernel needsThree = {"three", {"one", "two", "three"}, kKernelScalar.codesOfPairs,
+                             kKernelScalar.indexesOfCodes};
+  EXPECT_TRUE(runs(needsThree, {"one", "two", "three"}));
+  EXPECT_TRUE(runs(needsThree, {"one", "two", "three", "four"}));
+  EXPECT_FALSE(runs(needsThree, {"two", "three"}));
+  EXPECT_FALSE(runs(needsThree, {"one", "three"}));
+  EXPECT_FALSE(runs(needsThree, {"one", "two"}));
+  EXPECT_FALSE(runs(needsThree, {}));
+  EXPECT_TRUE(runs(kKernelScalar, {}));
+}
+
 // The choice and the runnable list for the features of each kernel, for none
 // and for all: a kernel runs where the processor has every feature it needs,
 // and not where it lacks any one of them, and the choice is the first that

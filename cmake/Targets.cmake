@@ -19,8 +19,9 @@ check_cxx_symbol_exists(MADV_HUGEPAGE sys/mman.h PAIRCODE_HUGE_PAGE_REQUESTS)
 
 # A native Linux program is linked statically: with nothing to load and
 # relocate at start-up, a run on a two-byte phrase takes 1.6 ms instead of
-# 3.2, some 6% of a run on 8 MiB of random base64. Sanitized programs cannot be static (their
-# runtimes are shared libraries), and cross builds stay dynamic: their
+# 3.2, some 6% of a run on 8 MiB of random base64. Sanitized programs cannot be static (the
+# sanitizers' runtimes, g++'s shared and clang's linked in, work only in a
+# dynamically linked program), and cross builds stay dynamic: their
 # emulator is given the target's libraries (-L), and the 32-bit x86 check that
 # only the kernels hold vector code would find static glibc's own.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT PAIRCODE_SANITIZE)
@@ -31,7 +32,7 @@ endif()
 option(PAIRCODE_STATIC "Link the Linux programs statically" ${paircode_static_default})
 if(PAIRCODE_STATIC AND PAIRCODE_SANITIZE)
   message(FATAL_ERROR "PAIRCODE_STATIC and PAIRCODE_SANITIZE do not go together: the "
-                      "sanitizers' runtimes are shared libraries")
+                      "sanitizers' runtimes work only in a dynamically linked program")
 endif()
 
 # paircode_program(name SOURCES... [LIBRARIES libs...] [OWN_OPERATOR_NEW]): a

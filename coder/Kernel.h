@@ -25,11 +25,12 @@
 //
 // A new kernel is its file, which defines its functions and its entry
 // (`extern const Kernel kKernel<Name> = {...}`) within the condition under
-// which the compiler can build it, and one line in coder/KernelList.cpp, in
-// its place in the order of choice, with its extern declaration under the
-// same condition; its source goes into the coder library in CMakeLists.txt.
-// Its tests then run by themselves: every kernel test runs on each kernel that
-// the processor runs.
+// which the compiler can build it; in coder/KernelList.cpp, its extern
+// declaration and its entry in the list, in its place in the order of choice,
+// both under the same condition; its source among the coder library's in
+// CMakeLists.txt; and its row in the table of doc/kernels.md, which shows the
+// lines. Its tests then run by themselves: every kernel test runs on each
+// kernel that the processor runs.
 #pragma once
 
 #include <cstddef>

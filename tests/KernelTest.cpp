@@ -329,14 +329,22 @@ TEST(KernelList, KernelsFollowTheRules) {
 
 // A kernel of several needs, made up here since the list may hold none.
 TEST(KernelChoice, AKernelRunsOnlyWithAllItNeeds) {
-  const Kernel needsThree = {"three", {"one", "two", "three"}, kKernelScalar.codesOfPairs,
-                             kKernelScalar.indexesOfCodes};
-  EXPECT_TRUE(runs(needsThree, {"one", "two", "three"}));
-  EXPECT_TRUE(runs(needsThree, {"one", "two", "three", "four"}));
-  EXPECT_FALSE(runs(needsThree, {"two", "three"}));
-  EXPECT_FALSE(runs(needsThree, {"one", "three"}));
-  EXPECT_FALSE(runs(needsThree, {"one", "two"}));
-  EXPECT_FALSE(runs(needsThree, {}));
+  const Kernel needsThree = {
+      "three", {"one", "two", "three"}, kKernelScalar.codesOfPairs, kKernelScalar.indexesOfCodes};
+  const struct {
+    const char* name;
+    CpuFeatures features;
+    bool runs;
+  } cases[] = {
+      {"AllThree", {"one", "two", "three"}, true},
+      {"AllThreeAndMore", {"one", "two", "three", "four"}, true},
+      {"WithoutTheFirst", {"two", "three"}, false},
+      {"WithoutTheSecond", {"one", "three"}, false},
+      {"WithoutTheLast", {"one", "two"}, false},
+      {"None", {}, false},
+  };
+  for (const auto& row : cases)
+    EXPECT_EQ(runs(needsThree, row.features), row.runs) << row.name;
   EXPECT_TRUE(runs(kKernelScalar, {}));
 }
 

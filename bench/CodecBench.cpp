@@ -20,7 +20,20 @@
 namespace paircode::bench {
 namespace {
 
-const Coder kCoders[] = {kFastCoder, reference::kReferenceCoder};
+// The fast coder as the program runs it, the reference coder, and the fast
+// coder on each kernel that this processor runs ("Fast_sse2"), side by side.
+std::vector<Coder> coders() {
+  static std::vector<std::string> names;
+  const std::vector<const Kernel*> kernels = runnableKernels();
+  for (const Kernel* kernel : kernels)
+    names.push_back(std::string("Fast_") + kernel->name);
+  std::vector<Coder> all = {kFastCoder, reference::kReferenceCoder};
+  for (std::size_t i = 0; i < kernels.size(); ++i) {
+    all.emplace_back(names[i].c_str(), *kernels[i], detail::compressPhraseWith,
+                     detail::uncompressPhraseWith);
+  }
+  return all;
+}
 
 const std::string& phraseFor(bool english) {
   static const std::string kEnglish = englishPhrase(flags().textFolder, flags().phraseBytes);
@@ -90,7 +103,7 @@ void scanPairs(benchmark::State& state, const Kernel* kernel) {
 }
 
 const bool kRegistered = [] {
-  for (const Coder& coder : kCoders) {
+  for (const Coder& coder : coders()) {
     const std::string name = coder.name;
     for (const bool english : {true, false}) {
       const std::string phrase = english ? "English/" : "Worst/";

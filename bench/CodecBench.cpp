@@ -1,6 +1,6 @@
 // Benchmarks of the fast coder beside the reference coder, on English and on
-// the worst case for the table, and of each table scan kernel that this
-// processor runs on the lookups of the English phrase.
+// the worst case for the table, and of each kernel that this processor runs on
+// the lookups of the English phrase.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,18 +9,31 @@
 
 #include "BenchFlags.h"
 #include "Phrases.h"
+#include "coder/KernelList.h"
 #include "coder/PairCodec.h"
 #include "coder/PairCodecWith.h"
 #include "coder/PairTable.h"
 #include "coder/ReferenceCoder.h"
-#include "coder/TableScan.h"
 
 #include <algorithm>
 
 namespace paircode::bench {
 namespace {
 
-const Coder kCoders[] = {kFastCoder, reference::kReferenceCoder};
+// The fast coder as the program runs it, the reference coder, and the fast
+// coder on each kernel that this processor runs ("Fast_sse2"), side by side.
+std::vector<Coder> coders() {
+  static std::vector<std::string> names;
+  const std::vector<const Kernel*> kernels = runnableKernels();
+  for (const Kernel* kernel : kernels)
+    names.push_back(std::string("Fast_") + kernel->name);
+  std::vector<Coder> all = {kFastCoder, reference::kReferenceCoder};
+  for (std::size_t i = 0; i < kernels.size(); ++i) {
+    all.emplace_back(names[i].c_str(), *kernels[i], detail::compressPhraseWith,
+                     detail::uncompressPhraseWith);
+  }
+  return all;
+}
 
 const std::string& phraseFor(bool english) {
   static const std::string kEnglish = englishPhrase(flags().textFolder, flags().phraseBytes);
@@ -65,7 +78,7 @@ void uncompress(benchmark::State& state, const Coder& coder, bool english) {
 
 // The kernel alone: every pair of the English phrase looked up in the table
 // that its first 128 new pairs fill, in batches as the coder makes them.
-void scanPairs(benchmark::State& state, const TableScan* scan) {
+void scanPairs(benchmark::State& state, const Kernel* kernel) {
   const std::string& phrase = phraseFor(true);
   PairTable table;
   table.reset();
@@ -81,8 +94,8 @@ void scanPairs(benchmark::State& state, const TableScan* scan) {
   std::vector<unsigned char> codes(detail::kLookupBatch);
   for (auto _ : state) {
     for (std::size_t at = 0; at < pairCount; at += detail::kLookupBatch) {
-      scan->codesOfPairs(table.columns(), pairs + 2 * at,
-                         std::min(detail::kLookupBatch, pairCount - at), codes.data());
+      kernel->codesOfPairs(table.columns(), pairs + 2 * at,
+                           std::min(detail::kLookupBatch, pairCount - at), codes.data());
       benchmark::DoNotOptimize(codes.data());
     }
   }
@@ -90,7 +103,7 @@ void scanPairs(benchmark::State& state, const TableScan* scan) {
 }
 
 const bool kRegistered = [] {
-  for (const Coder& coder : kCoders) {
+  for (const Coder& coder : coders()) {
     const std::string name = coder.name;
     for (const bool english : {true, false}) {
       const std::string phrase = english ? "English/" : "Worst/";
@@ -101,9 +114,9 @@ const bool kRegistered = [] {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  for (const TableScan* scan : runnableTableScans()) {
-    benchmark::RegisterBenchmark((std::string("ScanPairs/English/") + scan->name).c_str(),
-                                 scanPairs, scan)
+  for (const Kernel* kernel : runnableKernels()) {
+    benchmark::RegisterBenchmark((std::string("ScanPairs/English/") + kernel->name).c_str(),
+                                 scanPairs, kernel)
         ->Unit(benchmark::kMillisecond);
   }
   return true;

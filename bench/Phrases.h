@@ -1,5 +1,5 @@
 // The phrases the benchmarks code: English text, and the worst case for the
-// table scans.
+// table's scans.
 #pragma once
 
 #include <cstddef>

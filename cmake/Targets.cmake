@@ -1,5 +1,6 @@
 # The project's kinds of target, each defined once, so that every library and
-# program is built the same way.
+# program is built the same way: each asks for C++17 itself and gets the
+# warning set.
 
 # paircode_library(name SOURCES...): a static library of the project, its
 # headers found from the top of the tree ("coder/PairTable.h").
@@ -18,10 +19,11 @@ check_cxx_symbol_exists(MADV_HUGEPAGE sys/mman.h PAIRCODE_HUGE_PAGE_REQUESTS)
 
 # A native Linux program is linked statically: with nothing to load and
 # relocate at start-up, a short phrase's run takes half the time (doc/speed.md).
-# Sanitized programs cannot be static (their runtimes are shared libraries),
-# and cross builds stay dynamic: their emulator is given the target's
-# libraries (-L), and the 32-bit x86 check that only the kernels hold vector
-# code would find static glibc's own. The Debian package takes a program
+# Sanitized programs cannot be static (the sanitizers' runtimes, g++'s shared
+# and clang's linked in, work only in a dynamically linked program), and cross
+# builds stay dynamic: their emulator is given the target's libraries (-L),
+# and the 32-bit x86 check that only the kernels hold vector code would find
+# static glibc's own. The Debian package takes a program
 # linked against the shared C library all the same (cmake/Packaging.cmake).
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT PAIRCODE_SANITIZE)
   set(paircode_static_default ON)
@@ -31,7 +33,7 @@ endif()
 option(PAIRCODE_STATIC "Link the Linux programs statically" ${paircode_static_default})
 if(PAIRCODE_STATIC AND PAIRCODE_SANITIZE)
   message(FATAL_ERROR "PAIRCODE_STATIC and PAIRCODE_SANITIZE do not go together: the "
-                      "sanitizers' runtimes are shared libraries")
+                      "sanitizers' runtimes work only in a dynamically linked program")
 endif()
 
 # paircode_program(name SOURCES... [LIBRARIES libs...] [OWN_OPERATOR_NEW]
@@ -51,6 +53,7 @@ function(paircode_program name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/console/HugePageNew.cpp)
   endif()
   target_link_libraries(${name} PRIVATE console coder ${arg_LIBRARIES})
+  target_compile_features(${name} PRIVATE cxx_std_17)
   paircode_warnings(${name})
   if(MINGW)
     target_link_options(${name} PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
@@ -82,6 +85,7 @@ function(paircode_test_program name)
   add_executable(${name} ${arg_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
+  target_compile_features(${name} PRIVATE cxx_std_17)
   if(arg_GTEST)
     target_link_libraries(${name} PRIVATE GTest::gtest)
   elseif(arg_GTEST_MAIN)

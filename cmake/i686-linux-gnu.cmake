@@ -10,7 +10,8 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 set(paircode_cross_triplet i686-linux-gnu)
 set(paircode_cross_qemu qemu-i386)
 set(paircode_cross_qemu_options -cpu pentium3)
-# What coder_test must find on that processor (/proc/cpuinfo under qemu-user
-# describes this machine, not the emulated one).
-set(PAIRCODE_EXPECTED_KERNELS scalar CACHE STRING "")
+# That processor's features as /proc/cpuinfo names them (MMX and SSE, no
+# SSE2), which coder_test is told: /proc/cpuinfo under qemu-user describes
+# this machine, not the emulated one.
+set(PAIRCODE_CPU_FEATURES mmx,sse CACHE STRING "")
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -1,6 +1,6 @@
 // The fast coder. It follows the same rules as the reference coder
 // (ReferenceCoder.cpp), in batches: the pairs or codes of a stretch of input are
-// looked up in the table with one call of the scan kernel, and the items are
+// looked up in the table with one call of the kernel, and the items are
 // then written without a branch on what each lookup found.
 #include "coder/PairCodec.h"
 
@@ -10,9 +10,10 @@
 #include <new>
 #include <optional>
 
+#include "coder/Kernel.h"
+#include "coder/KernelList.h"
 #include "coder/PairCodecWith.h"
 #include "coder/PairTable.h"
-#include "coder/TableScan.h"
 
 namespace paircode {
 namespace {
@@ -128,16 +129,16 @@ class Room {
 
 // Encoding: appends the items of `count` pairs (2 * count bytes at `pairs`),
 // at most kLookupBatch, and enters the new ones in the table.
-void putPairs(Output& out, PairTable& table, const TableScan& scan, const unsigned char* pairs,
+void putPairs(Output& out, PairTable& table, const Kernel& kernel, const unsigned char* pairs,
               std::size_t count) {
   unsigned char codes[kLookupBatch];
-  scan.codesOfPairs(table.columns(), pairs, count, codes);
+  kernel.codesOfPairs(table.columns(), pairs, count, codes);
 
   Room room(out, 2 * count);
   unsigned char* write = room.begin();
   if (table.full()) {
     // A full table no longer changes, so the answers are final.
-    write += scan.writeItems(pairs, codes, count, write);
+    write += kernel.writeItems(pairs, codes, count, write);
   } else {
     // The lookups were made against the table as it stood before the batch.
     // A code found stays right, since entries never change; a pair not found
@@ -166,11 +167,11 @@ void putPairs(Output& out, PairTable& table, const TableScan& scan, const unsign
 // Decoding: sets indexes[k] to the index of the entry for the k-th code among
 // `length` bytes from `bytes` on, at most kLookupBatch (kCodeCount where none), and
 // gives back how many codes there are.
-std::size_t lookUpCodes(const PairTable& table, const TableScan& scan, const unsigned char* bytes,
+std::size_t lookUpCodes(const PairTable& table, const Kernel& kernel, const unsigned char* bytes,
                         std::size_t length, unsigned char* indexes) {
   unsigned char codes[kLookupBatch + kGatherSlack];
-  const std::size_t codeCount = scan.gatherCodes(bytes, length, codes);
-  scan.indexesOfCodes(table.columns(), codes, codeCount, indexes);
+  const std::size_t codeCount = kernel.gatherCodes(bytes, length, codes);
+  kernel.indexesOfCodes(table.columns(), codes, codeCount, indexes);
   return codeCount;
 }
 
@@ -179,7 +180,7 @@ std::size_t lookUpCodes(const PairTable& table, const TableScan& scan, const uns
 struct Decoding {
   Output& out;
   PairTable& table;
-  const TableScan& scan;
+  const Kernel& kernel;
   std::optional<unsigned char> openFirst;  // the open pair's character
 };
 
@@ -190,7 +191,7 @@ struct Decoding {
 std::size_t putWhileTableGrows(Decoding& decoding, const unsigned char* bytes, std::size_t length) {
   PairTable& table = decoding.table;
   unsigned char indexes[kLookupBatch];
-  const std::size_t codeCount = lookUpCodes(table, decoding.scan, bytes, length, indexes);
+  const std::size_t codeCount = lookUpCodes(table, decoding.kernel, bytes, length, indexes);
   const TableColumns columns = table.columns();
   const int sizeBefore = table.size();
 
@@ -236,23 +237,23 @@ std::size_t putWhileTableGrows(Decoding& decoding, const unsigned char* bytes, s
 // code). Decodes `length` bytes from `bytes` on, at most kLookupBatch: the
 // codes are gathered, looked up all at once, and then put with the literals.
 void putWithFullTable(Decoding& decoding, const unsigned char* bytes, std::size_t length) {
-  const TableScan& scan = decoding.scan;
+  const Kernel& kernel = decoding.kernel;
   unsigned char indexes[kLookupBatch];
-  const std::size_t codeCount = lookUpCodes(decoding.table, scan, bytes, length, indexes);
+  const std::size_t codeCount = lookUpCodes(decoding.table, kernel, bytes, length, indexes);
   unsigned char pairs[2 * kLookupBatch];
-  scan.pairsAt(decoding.table.columns(), indexes, codeCount, pairs);
+  kernel.pairsAt(decoding.table.columns(), indexes, codeCount, pairs);
   Room room(decoding.out, length + codeCount, kExpandSlack);
-  room.finish(room.begin() + scan.expandItems(bytes, length, pairs, room.begin()));
+  room.finish(room.begin() + kernel.expandItems(bytes, length, pairs, room.begin()));
 }
 
 }  // namespace
 
 std::string compressPhrase(std::string_view phrase) {
-  return detail::compressPhraseWith(chosenTableScan(), phrase);
+  return detail::compressPhraseWith(chosenKernel(), phrase);
 }
 
 void uncompressPhraseInto(std::string_view compressed, std::string& restored) {
-  detail::uncompressPhraseWith(chosenTableScan(), compressed, restored);
+  detail::uncompressPhraseWith(chosenKernel(), compressed, restored);
 }
 
 std::string uncompressPhrase(std::string_view compressed) {
@@ -267,7 +268,7 @@ std::string uncompressPhrase(std::string_view compressed) {
 
 namespace detail {
 
-std::string compressPhraseWith(const TableScan& scan, std::string_view phrase) {
+std::string compressPhraseWith(const Kernel& kernel, std::string_view phrase) {
   PairTable table;
   table.reset();
   std::string text;
@@ -281,7 +282,7 @@ std::string compressPhraseWith(const TableScan& scan, std::string_view phrase) {
   for (std::size_t pair = 0; pair < wholePairs; pair += kLookupBatch) {
     const std::size_t count = std::min(kLookupBatch, wholePairs - pair);
     requireCodable(bytes + 2 * pair, 2 * count, 2 * pair);
-    putPairs(out, table, scan, bytes + 2 * pair, count);
+    putPairs(out, table, kernel, bytes + 2 * pair, count);
   }
 
   // A phrase of odd length ends in a pair of its last character and the pad.
@@ -289,18 +290,18 @@ std::string compressPhraseWith(const TableScan& scan, std::string_view phrase) {
     const unsigned char last[2] = {bytes[phrase.size() - 1],
                                    static_cast<unsigned char>(kPadCharacter)};
     requireCodable(last, 1, phrase.size() - 1);
-    putPairs(out, table, scan, last, 1);
+    putPairs(out, table, kernel, last, 1);
   }
   out.done();
   return text;
 }
 
-void uncompressPhraseWith(const TableScan& scan, std::string_view compressed,
+void uncompressPhraseWith(const Kernel& kernel, std::string_view compressed,
                           std::string& restored) {
   PairTable table;
   table.reset();
   Output out{restored};
-  Decoding decoding{out, table, scan, std::nullopt};
+  Decoding decoding{out, table, kernel, std::nullopt};
 
   const unsigned char* bytes = bytesOf(compressed);
   std::size_t at = 0;

@@ -2,8 +2,8 @@
 // the format of coder/Format.h.
 //
 // compressPhrase and uncompressPhrase are the fast coder: they look up many
-// pairs with one call of the table scan kernel that the processor runs best
-// (coder/TableScan.h). coder/ReferenceCoder.h has the same two functions
+// pairs with one call of the kernel that the processor runs best
+// (coder/Kernel.h). coder/ReferenceCoder.h has the same two functions
 // written the way the rules read; the two give the same bytes for every input.
 #pragma once
 

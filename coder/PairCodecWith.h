@@ -7,22 +7,21 @@
 #include <string>
 #include <string_view>
 
-#include "coder/TableScan.h"
+#include "coder/Kernel.h"
 
 namespace paircode::detail {
 
 // How many pairs (encoding) or bytes (decoding) the fast coder looks up in one
-// call of the scan kernel: enough that the call, and the AVX2 kernel's
+// call of the kernel: enough that the call, and the AVX2 kernel's
 // broadcasting of every slot, cost little per lookup; few enough that a
 // batch's bytes, answers and output (about 10 KiB) stay in the first-level
 // cache; bench/run-figures.sh measures a change of it. Nothing depends on it
 // but speed; the tests put items across its edges.
 inline constexpr std::size_t kLookupBatch = 2048;
 
-// As compressPhrase and uncompressPhraseInto, on `scan`, which the processor
-// must run (one of runnableTableScans()).
-std::string compressPhraseWith(const TableScan& scan, std::string_view phrase);
-void uncompressPhraseWith(const TableScan& scan, std::string_view compressed,
-                          std::string& restored);
+// As compressPhrase and uncompressPhraseInto, on `kernel`, which the
+// processor must run (one of runnableKernels(), coder/KernelList.h).
+std::string compressPhraseWith(const Kernel& kernel, std::string_view phrase);
+void uncompressPhraseWith(const Kernel& kernel, std::string_view compressed, std::string& restored);
 
 }  // namespace paircode::detail

@@ -31,7 +31,7 @@ inline bool operator!=(Pair a, Pair b) {
   return !(a == b);
 }
 
-// The table's three columns as the scan kernels (coder/TableScan.h) read them.
+// The table's three columns as the kernels (coder/Kernel.h) read them.
 // Each column starts on a 32-byte boundary, and its first kCodeCount slots may
 // be read: the entries, then zeros.
 struct TableColumns {
@@ -73,7 +73,7 @@ class PairTable {
   int size() const { return count_; }
   bool full() const { return count_ == kCodeCount; }
 
-  // The columns, for the scan kernels: they compare many slots at once and so
+  // The columns, for the kernels: they compare many slots at once and so
   // read past size(), where reset() has left zeros.
   TableColumns columns() const { return TableColumns{first_, second_, code_}; }
 

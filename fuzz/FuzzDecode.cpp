@@ -5,15 +5,18 @@
 // and give only 7-bit characters, since a code only ever stands for a pair of
 // literals. Its output must also match a second decoder written here straight
 // from the format, which numbers the literal pairs instead of keeping a table,
-// and the reference coder's; and decoded into a string that already holds
-// bytes, the same.
+// and the reference coder's; and on each kernel that the processor runs,
+// decoded into a string that already holds bytes, the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "coder/Format.h"
+#include "coder/KernelList.h"
 #include "coder/PairCodec.h"
+#include "coder/PairCodecWith.h"
 #include "coder/ReferenceCoder.h"
 #include "fuzz/FuzzCheck.h"
 
@@ -71,10 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Into a string that already holds bytes, as the program restores into the
   // phrase's storage: one as long as the result, and one half as long, which
   // must grow.
+  static const std::vector<const paircode::Kernel*> kKernels = paircode::runnableKernels();
   for (const std::size_t held : {restored.size(), restored.size() / 2}) {
     std::string into(held, '#');
     paircode::uncompressPhraseInto(compressed, into);
     PAIRCODE_CHECK(into == restored);
+    for (const paircode::Kernel* kernel : kKernels) {
+      into.assign(held, '#');
+      paircode::detail::uncompressPhraseWith(*kernel, compressed, into);
+      PAIRCODE_CHECK(into == restored);
+    }
   }
   return 0;
 }

@@ -7,8 +7,9 @@
 // literals earlier in the same compressed phrase and is that place's pair, and
 // a pair that already has a code is never written as literals again. The
 // compressed phrase is never longer than the padded phrase, and decoding it
-// gives back the padded phrase. The fast coder and the reference coder must
-// give the same bytes and refuse the same byte.
+// gives back the padded phrase. The fast coder, on each kernel that the
+// processor runs and on the one the program chooses, and the reference coder
+// must give the same bytes and refuse the same byte.
 //
 // So that every input also exercises the round trip, a refused phrase is tried
 // again with the top bit of each byte cleared.
@@ -19,14 +20,22 @@
 #include <vector>
 
 #include "coder/Format.h"
+#include "coder/KernelList.h"
 #include "coder/PairCodec.h"
+#include "coder/PairCodecWith.h"
 #include "coder/ReferenceCoder.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace {
 
 using paircode::isCode;
+using paircode::Kernel;
 using paircode::kFirstCode;
+
+const std::vector<const Kernel*>& kernels() {
+  static const std::vector<const Kernel*> kKernels = paircode::runnableKernels();
+  return kKernels;
+}
 
 // The codes, one for each of the first literal pairs written.
 constexpr std::size_t kCodeCount = paircode::kCodeCount;
@@ -72,31 +81,43 @@ void checkItems(const std::string& padded, const std::string& compressed) {
 }
 
 void checkAccepted(std::string_view phrase) {
-  const std::string compressed = paircode::compressPhrase(phrase);
+  const std::string compressed = paircode::reference::compressPhrase(phrase);
   const std::string expected = padded(phrase);
   PAIRCODE_CHECK(compressed.size() <= expected.size());
   checkItems(expected, compressed);
-  PAIRCODE_CHECK(paircode::reference::compressPhrase(phrase) == compressed);
+  PAIRCODE_CHECK(paircode::reference::uncompressPhrase(compressed) == expected);
+  PAIRCODE_CHECK(paircode::compressPhrase(phrase) == compressed);
   PAIRCODE_CHECK(paircode::uncompressPhrase(compressed) == expected);
+  for (const Kernel* kernel : kernels()) {
+    PAIRCODE_CHECK(paircode::detail::compressPhraseWith(*kernel, phrase) == compressed);
+    std::string restored;
+    paircode::detail::uncompressPhraseWith(*kernel, compressed, restored);
+    PAIRCODE_CHECK(restored == expected);
+  }
+}
+
+// Whether `compress` refuses `phrase` for the byte at `firstHigh`, and for
+// nothing else.
+template <typename Compress>
+bool refusesAt(Compress compress, std::string_view phrase, std::size_t firstHigh) {
+  try {
+    (void)compress(phrase);
+  } catch (const paircode::UncodableByte& e) {
+    return e.position() == firstHigh + 1 &&
+           e.value() == static_cast<unsigned char>(phrase[firstHigh]);
+  }
+  return false;
 }
 
 void checkRefused(std::string_view phrase, std::size_t firstHigh) {
-  bool refused = false;
-  try {
-    (void)paircode::compressPhrase(phrase);
-  } catch (const paircode::UncodableByte& e) {
-    refused = true;
-    PAIRCODE_CHECK(e.position() == firstHigh + 1);
-    PAIRCODE_CHECK(e.value() == static_cast<unsigned char>(phrase[firstHigh]));
+  PAIRCODE_CHECK(refusesAt(paircode::reference::compressPhrase, phrase, firstHigh));
+  PAIRCODE_CHECK(refusesAt(paircode::compressPhrase, phrase, firstHigh));
+  for (const Kernel* kernel : kernels()) {
+    const auto onKernel = [kernel](std::string_view text) {
+      return paircode::detail::compressPhraseWith(*kernel, text);
+    };
+    PAIRCODE_CHECK(refusesAt(onKernel, phrase, firstHigh));
   }
-  PAIRCODE_CHECK(refused);
-  refused = false;
-  try {
-    (void)paircode::reference::compressPhrase(phrase);
-  } catch (const paircode::UncodableByte& e) {
-    refused = e.position() == firstHigh + 1;
-  }
-  PAIRCODE_CHECK(refused);
 }
 
 }  // namespace

@@ -3,23 +3,34 @@
 # touch a vector register of any width (MMX, XMM, YMM, ZMM, or an AVX-512 mask
 # register), so that the program runs on a processor with none of them.
 #
-# The kernels are known by the naming rule of coder/TableScan.h: each function
-# of a kernel ends in its kernel's name, capitalised, and the kernels that need
-# a processor feature are the rows of kTableScans in KERNEL_TABLE
-# (coder/TableScan.cpp) written {&k<Name>TableScan, &CpuFeatures::<feature>}.
-# Every such kernel must also hold vector code: one that holds none has
-# functions named otherwise, which the rule would not let through.
-# Run as: cmake -DOBJDUMP=... -DPROGRAM=... -DKERNEL_TABLE=... -P CheckVectorCode.cmake
+# The kernels that need a processor feature come from the kernel list, as
+# CODER_TEST --list-kernels prints it (run through EMULATOR if it is not
+# empty), and their functions from the naming rule of coder/Kernel.h: each
+# ends in its kernel's name, capitalised. Every such kernel must also hold
+# vector code: one that holds none has functions named otherwise, which the
+# rule would not let through.
+# Run as: cmake -DOBJDUMP=... -DPROGRAM=... -DCODER_TEST=... -DEMULATOR=...
+#               -P CheckVectorCode.cmake
 cmake_minimum_required(VERSION 3.20)
 
-file(STRINGS ${KERNEL_TABLE} rows REGEX "{&k[A-Za-z0-9]+TableScan, &CpuFeatures::")
+execute_process(COMMAND ${EMULATOR} ${CODER_TEST} --list-kernels OUTPUT_VARIABLE listing
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${CODER_TEST} --list-kernels failed (${status})")
+endif()
+string(REPLACE "\n" ";" listing "${listing}")
 set(kernels "")
-foreach(row IN LISTS rows)
-  string(REGEX REPLACE ".*{&k([A-Za-z0-9]+)TableScan,.*" "\\1" kernel "${row}")
-  list(APPEND kernels "${kernel}")
+foreach(line IN LISTS listing)
+  # "kernel sse2: needs sse2; ..." or "kernel scalar: needs nothing; ..."
+  if(line MATCHES "^kernel ([a-z0-9]+): needs ([^;]*)" AND NOT CMAKE_MATCH_2 STREQUAL "nothing")
+    string(SUBSTRING "${CMAKE_MATCH_1}" 0 1 first)
+    string(SUBSTRING "${CMAKE_MATCH_1}" 1 -1 rest)
+    string(TOUPPER "${first}" first)
+    list(APPEND kernels "${first}${rest}")
+  endif()
 endforeach()
 if(NOT kernels)
-  message(FATAL_ERROR "${KERNEL_TABLE}: no kernel that needs a processor feature")
+  message(FATAL_ERROR "${CODER_TEST} --list-kernels: no kernel that needs a processor feature")
 endif()
 list(JOIN kernels "|" kernel_names)
 message(STATUS "kernels that need a processor feature: ${kernels}")

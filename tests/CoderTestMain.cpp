@@ -1,30 +1,63 @@
-// coder_test's main: GoogleTest's, and --expect-kernels (ExpectedKernels.h).
+// coder_test's main: GoogleTest's, --cpu-features (ProcessorFlag.h), and
+// --list-kernels, which prints every kernel of the build, what it needs and
+// whether this processor runs it, one line each, and runs no test:
+//
+//   kernel avx2: needs avx2; runs here, chosen
+//   kernel scalar: needs nothing; runs here
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "ExpectedKernels.h"
+#include "ProcessorFlag.h"
+#include "coder/KernelList.h"
 
 namespace paircode::testing {
 
-std::string& expectedKernelsFlag() {
+std::string& cpuFeaturesFlag() {
   static std::string flag;
   return flag;
 }
 
+namespace {
+
+void listKernels() {
+  const CpuFeatures features = cpuFeatures();
+  for (const Kernel* kernel : kernels()) {
+    std::string needs;
+    for (const char* feature : kernel->needs) {
+      if (feature != nullptr)
+        needs += (needs.empty() ? "" : " ") + std::string(feature);
+    }
+    const char* where = !runs(*kernel, features)    ? "does not run here"
+                        : kernel == &chosenKernel() ? "runs here, chosen"
+                                                    : "runs here";
+    std::printf("kernel %s: needs %s; %s\n", kernel->name,
+                needs.empty() ? "nothing" : needs.c_str(), where);
+  }
+}
+
+}  // namespace
 }  // namespace paircode::testing
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  constexpr char kFlag[] = "--expect-kernels=";
+  constexpr char kFeatures[] = "--cpu-features=";
+  bool list = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], kFlag, sizeof kFlag - 1) == 0) {
-      paircode::testing::expectedKernelsFlag() = argv[i] + sizeof kFlag - 1;
+    if (std::strncmp(argv[i], kFeatures, sizeof kFeatures - 1) == 0) {
+      paircode::testing::cpuFeaturesFlag() = argv[i] + sizeof kFeatures - 1;
+    } else if (std::strcmp(argv[i], "--list-kernels") == 0) {
+      list = true;
     } else {
       std::fprintf(stderr, "coder_test: unknown argument %s\n", argv[i]);
       return 2;
     }
+  }
+  if (list) {
+    paircode::testing::listKernels();
+    return 0;
   }
   return RUN_ALL_TESTS();
 }

@@ -1,55 +1,29 @@
 #include "Coders.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
-#include <utility>
+#include <string>
 
 #include "coder/PairCodecWith.h"
 
 namespace paircode::testing {
-namespace {
-
-const std::vector<const TableScan*>& kernels() {
-  static const std::vector<const TableScan*> kKernels = runnableTableScans();
-  return kKernels;
-}
-
-// A Coder holds plain functions, so each kernel's place in kernels() gets a
-// pair of its own.
-template <std::size_t kIndex>
-std::string compressOn(std::string_view phrase) {
-  return detail::compressPhraseWith(*kernels()[kIndex], phrase);
-}
-
-template <std::size_t kIndex>
-void uncompressOn(std::string_view compressed, std::string& restored) {
-  detail::uncompressPhraseWith(*kernels()[kIndex], compressed, restored);
-}
-
-template <std::size_t... kIndexes>
-std::vector<Coder> fastCodersOn(std::index_sequence<kIndexes...>) {
-  static std::vector<std::string> names;
-  const std::size_t count = kernels().size();
-  if (count > sizeof...(kIndexes)) {
-    std::fprintf(stderr, "Coders.cpp: %zu kernels, room for %zu\n", count, sizeof...(kIndexes));
-    std::abort();
-  }
-  for (const TableScan* kernel : kernels()) {
-    names.push_back(std::string("Fast_") + kernel->name);
-  }
-  const Coder each[] = {Coder{nullptr, compressOn<kIndexes>, uncompressOn<kIndexes>}...};
-  std::vector<Coder> coders(each, each + count);
-  for (std::size_t i = 0; i < count; ++i) {
-    coders[i].name = names[i].c_str();
-  }
-  return coders;
-}
-
-}  // namespace
 
 const std::vector<Coder>& fastCoders() {
-  static const std::vector<Coder> kCoders = fastCodersOn(std::make_index_sequence<8>());
+  static const std::vector<const Kernel*> kKernels = runnableKernels();
+  // The names first, all of them, so that no string moves once a coder
+  // points at it.
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> names;
+    for (const Kernel* kernel : kKernels)
+      names.push_back(std::string("Fast_") + kernel->name);
+    return names;
+  }();
+  static const std::vector<Coder> kCoders = [] {
+    std::vector<Coder> coders;
+    for (std::size_t i = 0; i < kKernels.size(); ++i) {
+      coders.emplace_back(kNames[i].c_str(), *kKernels[i], detail::compressPhraseWith,
+                          detail::uncompressPhraseWith);
+    }
+    return coders;
+  }();
   return kCoders;
 }
 
@@ -62,7 +36,7 @@ std::vector<Coder> allCoders() {
   return coders;
 }
 
-std::string kernelName(const ::testing::TestParamInfo<const TableScan*>& info) {
+std::string kernelName(const ::testing::TestParamInfo<const Kernel*>& info) {
   return info.param->name;
 }
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "coder/Coder.h"
+#include "coder/KernelList.h"
 #include "coder/ReferenceCoder.h"
-#include "coder/TableScan.h"
 
 namespace paircode {
 
@@ -22,8 +22,8 @@ namespace paircode {
 inline void PrintTo(const Coder& coder, std::ostream* os) {
   *os << coder.name;
 }
-inline void PrintTo(const TableScan* scan, std::ostream* os) {
-  *os << scan->name;
+inline void PrintTo(const Kernel* kernel, std::ostream* os) {
+  *os << kernel->name;
 }
 
 }  // namespace paircode
@@ -33,14 +33,15 @@ namespace paircode::testing {
 using paircode::Coder;
 using reference::kReferenceCoder;
 
-// The fast coder on each of runnableTableScans(), in that order.
+// The fast coder on each of runnableKernels(), in that order: as many as
+// there are.
 const std::vector<Coder>& fastCoders();
 
 // The reference coder, then fastCoders().
 std::vector<Coder> allCoders();
 
 // A test name for each kernel: its name, "avx2".
-std::string kernelName(const ::testing::TestParamInfo<const TableScan*>& info);
+std::string kernelName(const ::testing::TestParamInfo<const Kernel*>& info);
 
 // A test name for each coder: its name, "Fast_sse2".
 std::string coderName(const ::testing::TestParamInfo<Coder>& info);

@@ -39,7 +39,7 @@ class ExactCopy {
 };
 
 // The fast coder on the kernel that is the test's parameter.
-class OnEachKernel : public ::testing::TestWithParam<const TableScan*> {
+class OnEachKernel : public ::testing::TestWithParam<const Kernel*> {
  protected:
   std::string compress(std::string_view phrase) const {
     return detail::compressPhraseWith(*GetParam(), phrase);
@@ -272,7 +272,7 @@ TEST_P(FastCoder, RandomCompressedPhrasesAsTheReference) {
   }
 }
 
-const auto kKernels = ::testing::ValuesIn(runnableTableScans());
+const auto kKernels = ::testing::ValuesIn(runnableKernels());
 INSTANTIATE_TEST_SUITE_P(Kernel, FastCoderAtBatchEdges, kKernels, testing::kernelName);
 INSTANTIATE_TEST_SUITE_P(Kernel, FastCoder, kKernels, testing::kernelName);
 INSTANTIATE_TEST_SUITE_P(Kernel, FastCoderIntoAString, kKernels, testing::kernelName);

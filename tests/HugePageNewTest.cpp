@@ -27,6 +27,12 @@
 
 #include "console/HugePageNew.h"
 
+// The sized delete that console/HugePageNew.cpp defines. <new> declares it
+// only where the compiler makes sized deallocation calls (clang leaves them
+// off unless asked), and a library built elsewhere may still call it, so it
+// is declared here to be called by name on every compiler.
+void operator delete(void* block, std::size_t size) noexcept;
+
 namespace paircode {
 namespace {
 

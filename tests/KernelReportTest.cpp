@@ -1,9 +1,9 @@
-// The processor's feature report, held to something outside it: what
-// coder_test is told to expect (--expect-kernels, given for the runs under an
-// emulated processor), else the flags of /proc/cpuinfo on x86, else what every
-// processor of the build's architecture has. Both the runnable list and the
-// choice come from cpuFeatures(), so a test of one against the other could not
-// see a wrong answer from it.
+// The processor's feature report, held to something outside it: the features
+// that coder_test is told the processor has (--cpu-features, given for the
+// runs under an emulated processor), else the flags of /proc/cpuinfo. Both the
+// runnable list and the choice come from cpuFeatures(), so a test of one
+// against the other could not see a wrong answer from it; what each kernel
+// needs comes from the kernel list, as the program has it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "ExpectedKernels.h"
-#include "coder/TableScan.h"
+#include "ProcessorFlag.h"
+#include "coder/KernelList.h"
 
 namespace paircode {
 namespace {
@@ -29,9 +29,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return words;
 }
 
-#if defined(__i386__) || defined(__x86_64__)
-// The flags of the first processor in /proc/cpuinfo, or nothing if there is
-// no such file.
+// The flags of the first processor in /proc/cpuinfo (x86 names its features
+// so), or nothing if there is no such line.
 std::set<std::string> cpuinfoFlags(bool& found) {
   std::ifstream in("/proc/cpuinfo");
   found = false;
@@ -44,66 +43,91 @@ std::set<std::string> cpuinfoFlags(bool& found) {
   }
   return {};
 }
-#endif
 
-struct Expectation {
-  std::vector<std::string> kernels;  // the chosen one first
-  std::string source;                // where it comes from, for the messages
-};
-
-// Which kernels this processor runs, told from outside TableScan.cpp. Empty
-// where nothing outside it says.
-Expectation expectedKernels() {
-  const std::string& flag = testing::expectedKernelsFlag();
-  if (!flag.empty())
-    return {split(flag, ','), "--expect-kernels=" + flag};
-#if defined(__i386__) || defined(__x86_64__)
-  bool found = false;
-  const std::set<std::string> flags = cpuinfoFlags(found);
-  if (!found)
-    return {{}, "no flags in /proc/cpuinfo"};
-  std::vector<std::string> kernels;
-  // Table of each kernel that needs a feature and the flag that shows it.
-  for (const auto& [kernel, cpuFlag] : {std::pair{"avx2", "avx2"}, std::pair{"sse2", "sse2"}}) {
-    if (flags.count(cpuFlag) != 0)
-      kernels.push_back(kernel);
+bool anyKernelNeedsAFeature() {
+  for (const Kernel* kernel : kernels()) {
+    if (kernel->needs[0] != nullptr)
+      return true;
   }
-  kernels.push_back("scalar");
-  return {kernels, "/proc/cpuinfo"};
-#elif defined(__aarch64__)
-  return {{"neon", "scalar"}, "aarch64: every processor has NEON"};
-#else
-  return {{"scalar"}, "no vector kernel for this architecture"};
-#endif
+  return false;
 }
 
-std::vector<std::string> namesOf(const std::vector<const TableScan*>& scans) {
+struct Expectation {
+  bool known = false;              // whether anything outside says
+  std::set<std::string> features;  // the processor's, as /proc/cpuinfo names them
+  std::string source;              // where they come from, for the messages
+};
+
+// The features of this processor, told from outside KernelList.cpp.
+Expectation expectedFeatures() {
+  const std::string& flag = testing::cpuFeaturesFlag();
+  if (!flag.empty()) {
+    const std::vector<std::string> features = split(flag, ',');
+    return {true, {features.begin(), features.end()}, "--cpu-features=" + flag};
+  }
+  bool found = false;
+  std::set<std::string> flags = cpuinfoFlags(found);
+  if (found)
+    return {true, flags, "/proc/cpuinfo"};
+  // Without a word from outside, a build whose kernels all need nothing still
+  // knows what runs.
+  return {!anyKernelNeedsAFeature(), {}, "no flags in /proc/cpuinfo"};
+}
+
+// The kernels of the list that a processor with the expected features runs:
+// those it has every need of.
+std::vector<std::string> expectedKernels(const Expectation& expected) {
   std::vector<std::string> names;
-  for (const TableScan* scan : scans)
-    names.push_back(scan->name);
+  for (const Kernel* kernel : kernels()) {
+    bool hasAll = true;
+    for (const char* feature : kernel->needs)
+      hasAll = hasAll && (feature == nullptr || expected.features.count(feature) != 0);
+    if (hasAll)
+      names.push_back(kernel->name);
+  }
   return names;
 }
 
+std::vector<std::string> namesOf(const std::vector<const Kernel*>& list) {
+  std::vector<std::string> names;
+  for (const Kernel* kernel : list)
+    names.push_back(kernel->name);
+  return names;
+}
+
+TEST(KernelReport, FeaturesAreWhatTheProcessorHas) {
+  const Expectation expected = expectedFeatures();
+  if (!expected.known)
+    GTEST_SKIP() << expected.source;
+  const CpuFeatures reported = cpuFeatures();
+  for (const std::string& feature : checkedFeatures()) {
+    EXPECT_EQ(reported.count(feature), expected.features.count(feature))
+        << feature << ", expected from " << expected.source;
+  }
+}
+
 TEST(KernelReport, RunnableKernelsAreWhatTheProcessorHas) {
-  const Expectation expected = expectedKernels();
-  if (expected.kernels.empty())
+  const Expectation expected = expectedFeatures();
+  if (!expected.known)
     GTEST_SKIP() << expected.source;
   SCOPED_TRACE("expected from " + expected.source);
-  EXPECT_EQ(namesOf(runnableTableScans()), expected.kernels);
-  EXPECT_EQ(chosenTableScan().name, expected.kernels.front());
+  const std::vector<std::string> kernelNames = expectedKernels(expected);
+  EXPECT_EQ(namesOf(runnableKernels()), kernelNames);
+  ASSERT_FALSE(kernelNames.empty());
+  EXPECT_EQ(chosenKernel().name, kernelNames.front());
 }
 
 // Every test that runs once for each kernel (its name ends in the kernel's,
 // or in the kernel's and a row number) runs for every kernel that the
-// processor runs: a kernel left out of runnableTableScans(), or a suite run
+// processor runs: a kernel left out of runnableKernels(), or a suite run
 // on a list of its own, leaves a hole here instead of fewer tests.
 TEST(KernelReport, EveryRunnableKernelHasItsTests) {
-  const Expectation expected = expectedKernels();
-  if (expected.kernels.empty())
+  const Expectation expected = expectedFeatures();
+  if (!expected.known)
     GTEST_SKIP() << expected.source;
   std::set<std::string> known;  // every kernel of the build, runnable or not
-  for (const TableScanEntry& entry : tableScans())
-    known.insert(entry.scan->name);
+  for (const Kernel* kernel : kernels())
+    known.insert(kernel->name);
 
   // For each test that names a kernel, without the kernel: the kernels it ran on.
   std::map<std::string, std::set<std::string>> kernelsOfTest;
@@ -132,9 +156,10 @@ TEST(KernelReport, EveryRunnableKernelHasItsTests) {
     }
   }
   ASSERT_FALSE(kernelsOfTest.empty()) << "no test runs once for each kernel";
-  const std::set<std::string> wanted(expected.kernels.begin(), expected.kernels.end());
-  for (const auto& [test, kernels] : kernelsOfTest)
-    EXPECT_EQ(kernels, wanted) << test << ", expected from " << expected.source;
+  const std::vector<std::string> kernelNames = expectedKernels(expected);
+  const std::set<std::string> wanted(kernelNames.begin(), kernelNames.end());
+  for (const auto& [test, ranOn] : kernelsOfTest)
+    EXPECT_EQ(ranOn, wanted) << test << ", expected from " << expected.source;
 }
 
 }  // namespace

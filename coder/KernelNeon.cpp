@@ -1,19 +1,20 @@
-// The NEON kernel of the table scan on aarch64: sixteen slots per compare.
+// The NEON kernel on aarch64: sixteen slots per compare, and the scalar
+// writers.
 //
-// The design is the x86 kernels' (TableScanX86.cpp): every lookup looks at
+// The design is the SSE2 kernel's (coder/KernelSse2.cpp): every lookup looks at
 // all kCodeCount slots with no branch on where or whether a match lies, each
 // matching slot gives a value and every other slot zero, and the bytes of
 // the OR of all of them are added up. At most one slot matches (no pair is
 // held twice, no code is given out twice, and the empty slots' zeros are no
 // entry's code), so the sum is that one value and needs no first-match pick.
 //
-// The whole table is loaded once per call, as the AVX2 kernel does: eight
-// vectors each of first characters, second characters and codes are 24 of the
-// 32 vector registers. With the lookup's own the encoder needs a few more than
-// that, so g++ keeps one table vector on the stack: one load per lookup.
-#include "coder/TableScan.h"
+// The whole table is loaded once per call, as the AVX2 kernel's code lookups
+// load the code column: eight vectors each of first characters, second
+// characters and codes are 24 of the 32 vector registers. With the lookup's own the encoder needs a
+// few more than that, so g++ keeps one table vector on the stack: one load per lookup.
+#include "coder/Kernel.h"
 
-#if PAIRCODE_HAVE_NEON_SCAN
+#if PAIRCODE_NEON_KERNEL
 
 #include <arm_neon.h>
 
@@ -93,8 +94,8 @@ void indexesOfCodesNeon(const TableColumns& table, const unsigned char* codes, s
 
 }  // namespace
 
-const TableScan kNeonTableScan = {"neon", codesOfPairsNeon, indexesOfCodesNeon};
+extern const Kernel kKernelNeon = {"neon", {}, codesOfPairsNeon, indexesOfCodesNeon};
 
 }  // namespace paircode
 
-#endif  // PAIRCODE_HAVE_NEON_SCAN
+#endif  // PAIRCODE_NEON_KERNEL

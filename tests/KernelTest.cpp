@@ -1,17 +1,19 @@
-// Each table scan kernel that this processor runs against the scalar one, and
-// the scalar one against the table's own lookups, on tables of every fill.
+// Each kernel that this processor runs against the scalar one, and the scalar
+// one against the table's own lookups, on tables of every fill; and the kernel
+// list's rule and choice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Coders.h"
+#include "coder/KernelList.h"
 #include "coder/PairTable.h"
-#include "coder/TableScan.h"
 
 namespace paircode {
 namespace {
@@ -59,11 +61,11 @@ std::vector<unsigned char> pairsToLookUp(const PairTable& table, std::mt19937& r
 // Table sizes at and around each vector's edge.
 const int kSizes[] = {0, 1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 96, 127, 128};
 
-class EachKernel : public ::testing::TestWithParam<const TableScan*> {};
+class EachKernel : public ::testing::TestWithParam<const Kernel*> {};
 
 TEST_P(EachKernel, FindsWhatTheScalarKernelFinds) {
-  const TableScan& scan = *GetParam();
-  const TableScan& scalar = scalarTableScan();
+  const Kernel& kernel = *GetParam();
+  const Kernel& scalar = kKernelScalar;
   std::mt19937 random(7);
   for (const int size : kSizes) {
     for (const bool withNulPair : {false, true}) {
@@ -76,7 +78,7 @@ TEST_P(EachKernel, FindsWhatTheScalarKernelFinds) {
       const std::size_t count = pairs.size() / 2;
       std::vector<unsigned char> expected(count), actual(count);
       scalar.codesOfPairs(table.columns(), pairs.data(), count, expected.data());
-      scan.codesOfPairs(table.columns(), pairs.data(), count, actual.data());
+      kernel.codesOfPairs(table.columns(), pairs.data(), count, actual.data());
       EXPECT_EQ(actual, expected);
 
       std::vector<unsigned char> codes;
@@ -84,14 +86,14 @@ TEST_P(EachKernel, FindsWhatTheScalarKernelFinds) {
         codes.push_back(static_cast<unsigned char>(code));
       std::vector<unsigned char> expectedIndexes(codes.size()), actualIndexes(codes.size());
       scalar.indexesOfCodes(table.columns(), codes.data(), codes.size(), expectedIndexes.data());
-      scan.indexesOfCodes(table.columns(), codes.data(), codes.size(), actualIndexes.data());
+      kernel.indexesOfCodes(table.columns(), codes.data(), codes.size(), actualIndexes.data());
       EXPECT_EQ(actualIndexes, expectedIndexes);
     }
   }
 }
 
 TEST_P(EachKernel, SeesNothingOfWhatResetForgot) {
-  const TableScan& scan = *GetParam();
+  const Kernel& kernel = *GetParam();
   PairTable table;
   table.reset();
   for (int n = 0; n < kCodeCount; ++n)
@@ -100,20 +102,20 @@ TEST_P(EachKernel, SeesNothingOfWhatResetForgot) {
   table.add('a', 'b');
   const unsigned char pairs[] = {'a', 'b', 5, 6, 127, 128};
   unsigned char codes[3];
-  scan.codesOfPairs(table.columns(), pairs, 3, codes);
+  kernel.codesOfPairs(table.columns(), pairs, 3, codes);
   EXPECT_EQ(codes[0], 0x80);
   EXPECT_EQ(codes[1], 0);
   EXPECT_EQ(codes[2], 0);
   const unsigned char lookups[] = {0x80, 0x81, 0xFF};
   unsigned char indexes[3];
-  scan.indexesOfCodes(table.columns(), lookups, 3, indexes);
+  kernel.indexesOfCodes(table.columns(), lookups, 3, indexes);
   EXPECT_EQ(indexes[0], 0);
   EXPECT_EQ(indexes[1], kCodeCount);
   EXPECT_EQ(indexes[2], kCodeCount);
 }
 
 TEST_P(EachKernel, WritesTheItemsThatTheScalarWriterWrites) {
-  const TableScan& scan = *GetParam();
+  const Kernel& kernel = *GetParam();
   std::mt19937 random(13);
   std::uniform_int_distribution<int> character(0, 0x7F);
   std::uniform_int_distribution<int> code(0x80, 0xFF);
@@ -133,7 +135,7 @@ TEST_P(EachKernel, WritesTheItemsThatTheScalarWriterWrites) {
       std::unique_ptr<unsigned char[]> actual(new unsigned char[2 * count]);
       const std::size_t expectedLength =
           writeItemsScalar(pairs.data(), codes.data(), count, expected.get());
-      const std::size_t length = scan.writeItems(pairs.data(), codes.data(), count, actual.get());
+      const std::size_t length = kernel.writeItems(pairs.data(), codes.data(), count, actual.get());
       ASSERT_EQ(length, expectedLength) << count << " pairs";
       EXPECT_TRUE(std::equal(actual.get(), actual.get() + length, expected.get())) << count;
     }
@@ -141,7 +143,7 @@ TEST_P(EachKernel, WritesTheItemsThatTheScalarWriterWrites) {
 }
 
 TEST_P(EachKernel, GathersAndExpandsAsTheScalarOnes) {
-  const TableScan& scan = *GetParam();
+  const Kernel& kernel = *GetParam();
   std::mt19937 random(17);
   std::uniform_int_distribution<int> byte(0, 0xFF);
   for (std::size_t length = 0; length <= 100; ++length) {
@@ -156,7 +158,7 @@ TEST_P(EachKernel, GathersAndExpandsAsTheScalarOnes) {
       std::unique_ptr<unsigned char[]> codes(new unsigned char[length + kGatherSlack]);
       const std::size_t expectedCount =
           gatherCodesScalar(bytes.data(), length, expectedCodes.get());
-      const std::size_t count = scan.gatherCodes(bytes.data(), length, codes.get());
+      const std::size_t count = kernel.gatherCodes(bytes.data(), length, codes.get());
       ASSERT_EQ(count, expectedCount) << length;
       ASSERT_TRUE(std::equal(codes.get(), codes.get() + count, expectedCodes.get())) << length;
 
@@ -168,7 +170,8 @@ TEST_P(EachKernel, GathersAndExpandsAsTheScalarOnes) {
       const std::size_t expectedLength =
           expandItemsScalar(bytes.data(), length, pairs.get(), expected.get());
       ASSERT_EQ(expectedLength, length + count);
-      const std::size_t written = scan.expandItems(bytes.data(), length, pairs.get(), actual.get());
+      const std::size_t written =
+          kernel.expandItems(bytes.data(), length, pairs.get(), actual.get());
       ASSERT_EQ(written, expectedLength) << length;
       EXPECT_TRUE(std::equal(actual.get(), actual.get() + written, expected.get())) << length;
     }
@@ -176,7 +179,7 @@ TEST_P(EachKernel, GathersAndExpandsAsTheScalarOnes) {
 }
 
 TEST_P(EachKernel, ReadsThePairsThatTheScalarReaderReads) {
-  const TableScan& scan = *GetParam();
+  const Kernel& kernel = *GetParam();
   std::mt19937 random(19);
   // Every count up to a few vectors of indexes, so that whole vectors and the
   // last indexes are met, on a full table (every slot told apart by both of
@@ -198,7 +201,7 @@ TEST_P(EachKernel, ReadsThePairsThatTheScalarReaderReads) {
       std::unique_ptr<unsigned char[]> expected(new unsigned char[2 * count]);
       std::unique_ptr<unsigned char[]> actual(new unsigned char[2 * count]);
       pairsAtScalar(table.columns(), indexes.data(), count, expected.get());
-      scan.pairsAt(table.columns(), indexes.data(), count, actual.get());
+      kernel.pairsAt(table.columns(), indexes.data(), count, actual.get());
       EXPECT_TRUE(std::equal(actual.get(), actual.get() + 2 * count, expected.get()))
           << count << " indexes, table of " << size;
     }
@@ -259,13 +262,13 @@ TEST(ScalarKernel, FindsWhatTheTableFinds) {
     const std::vector<unsigned char> pairs = pairsToLookUp(table, random);
     for (std::size_t i = 0; i < pairs.size(); i += 2) {
       unsigned char code = 0xAA;
-      scalarTableScan().codesOfPairs(table.columns(), &pairs[i], 1, &code);
+      kKernelScalar.codesOfPairs(table.columns(), &pairs[i], 1, &code);
       EXPECT_EQ(code, table.findCode(pairs[i], pairs[i + 1]).value_or(0));
     }
     for (int code = 0x80; code <= 0xFF; ++code) {
       const auto byte = static_cast<unsigned char>(code);
       unsigned char index = 0xAA;
-      scalarTableScan().indexesOfCodes(table.columns(), &byte, 1, &index);
+      kKernelScalar.indexesOfCodes(table.columns(), &byte, 1, &index);
       const auto pair = table.findPair(byte);
       ASSERT_EQ(index < kCodeCount, pair.has_value());
       if (pair) {
@@ -275,46 +278,122 @@ TEST(ScalarKernel, FindsWhatTheTableFinds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernel, EachKernel, ::testing::ValuesIn(runnableTableScans()),
+INSTANTIATE_TEST_SUITE_P(Kernel, EachKernel, ::testing::ValuesIn(runnableKernels()),
                          testing::kernelName);
 
-std::string namesOf(const std::vector<const TableScan*>& scans) {
+std::string namesOf(const std::vector<const Kernel*>& list) {
   std::string names;
-  for (const TableScan* scan : scans)
-    names += std::string(names.empty() ? "" : " ") + scan->name;
+  for (const Kernel* kernel : list)
+    names += std::string(names.empty() ? "" : " ") + kernel->name;
   return names;
 }
 
-// The choice and the runnable list for each set of features: on x86 the first
-// of AVX2, SSE2 and scalar that the features allow; on aarch64 always NEON.
-// The architecture is asked of the compiler, not of TableScan.h, so that a
-// switch that leaves a kernel out fails here.
-TEST(KernelChoice, FirstOfTheTableThatTheFeaturesRun) {
-  struct Case {
-    CpuFeatures features;
-    const char* runnable;  // the chosen one first
-  };
-#if defined(__i386__) || defined(__x86_64__)
-  const Case cases[] = {
-      {{false, false}, "scalar"},
-      {{true, false}, "sse2 scalar"},
-      {{true, true}, "avx2 sse2 scalar"},
-      {{false, true}, "avx2 scalar"},  // no such processor; the table still holds
-  };
-#elif defined(__aarch64__)
-  const Case cases[] = {{{false, false}, "neon scalar"}, {{true, true}, "neon scalar"}};
-#else
-  const Case cases[] = {{{false, false}, "scalar"}, {{true, true}, "scalar"}};
-#endif
-  for (const Case& row : cases) {
-    SCOPED_TRACE(std::string("sse2 ") + (row.features.sse2 ? "yes" : "no") + ", avx2 " +
-                 (row.features.avx2 ? "yes" : "no"));
-    const std::vector<const TableScan*> runnable = runnableTableScans(row.features);
-    EXPECT_EQ(namesOf(runnable), row.runnable);
-    EXPECT_EQ(&chooseTableScan(row.features), runnable.front());
+std::vector<std::string> needsOf(const Kernel& kernel) {
+  std::vector<std::string> needs;
+  for (const char* feature : kernel.needs) {
+    if (feature != nullptr)
+      needs.emplace_back(feature);
   }
-  EXPECT_EQ(tableScans().back().scan, &scalarTableScan());
-  EXPECT_EQ(&chosenTableScan(), runnableTableScans().front());
+  return needs;
+}
+
+// The list's own promises: names by the rule of coder/Kernel.h, every
+// function there, only features that the build can ask about, and the scalar
+// kernel last.
+TEST(KernelList, KernelsFollowTheRules) {
+  const std::vector<const Kernel*>& all = kernels();
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back(), &kKernelScalar);
+  EXPECT_TRUE(needsOf(kKernelScalar).empty());
+  const std::set<std::string> checked(checkedFeatures().begin(), checkedFeatures().end());
+  for (const Kernel* kernel : all) {
+    const std::string name = kernel->name;
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(name[0] >= 'a' && name[0] <= 'z');
+    for (const char c : name)
+      EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << c;
+    for (const Kernel* other : all) {
+      const std::string otherName = other->name;
+      if (other != kernel && otherName.size() >= name.size()) {
+        EXPECT_NE(otherName.compare(otherName.size() - name.size(), name.size(), name), 0)
+            << otherName << " ends in it";
+      }
+    }
+    EXPECT_TRUE(kernel->codesOfPairs && kernel->indexesOfCodes && kernel->writeItems &&
+                kernel->gatherCodes && kernel->expandItems && kernel->pairsAt);
+    for (const std::string& feature : needsOf(*kernel))
+      EXPECT_EQ(checked.count(feature), 1u) << feature << " is never asked of the processor";
+  }
+}
+
+// A kernel of several needs, made up here since the list may hold none.
+TEST(KernelChoice, AKernelRunsOnlyWithAllItNeeds) {
+  const Kernel needsThree = {
+      "three", {"one", "two", "three"}, kKernelScalar.codesOfPairs, kKernelScalar.indexesOfCodes};
+  const struct {
+    const char* name;
+    CpuFeatures features;
+    bool runs;
+  } cases[] = {
+      {"AllThree", {"one", "two", "three"}, true},
+      {"AllThreeAndMore", {"one", "two", "three", "four"}, true},
+      {"WithoutTheFirst", {"two", "three"}, false},
+      {"WithoutTheSecond", {"one", "three"}, false},
+      {"WithoutTheLast", {"one", "two"}, false},
+      {"None", {}, false},
+  };
+  for (const auto& row : cases)
+    EXPECT_EQ(runs(needsThree, row.features), row.runs) << row.name;
+  EXPECT_TRUE(runs(kKernelScalar, {}));
+}
+
+// The choice and the runnable list for the features of each kernel, for none
+// and for all: a kernel runs where the processor has every feature it needs,
+// and not where it lacks any one of them, and the choice is the first that
+// runs.
+TEST(KernelChoice, FirstOfTheListThatTheFeaturesRun) {
+  struct Case {
+    std::string name;
+    CpuFeatures features;
+  };
+  std::vector<Case> cases = {{"none", {}}};
+  CpuFeatures all(checkedFeatures().begin(), checkedFeatures().end());
+  for (const Kernel* kernel : kernels()) {
+    const std::vector<std::string> needs = needsOf(*kernel);
+    cases.push_back({std::string("needs of ") + kernel->name, {needs.begin(), needs.end()}});
+    all.insert(needs.begin(), needs.end());
+  }
+  cases.push_back({"all", all});
+
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::vector<const Kernel*> runnable = runnableKernels(row.features);
+    ASSERT_FALSE(runnable.empty());
+    EXPECT_EQ(runnable.back(), &kKernelScalar);
+    EXPECT_EQ(&chooseKernel(row.features), runnable.front());
+    for (const Kernel* kernel : kernels()) {
+      const std::vector<std::string> needs = needsOf(*kernel);
+      bool hasAll = true;
+      for (const std::string& feature : needs)
+        hasAll = hasAll && row.features.count(feature) != 0;
+      EXPECT_EQ(runs(*kernel, row.features), hasAll) << kernel->name;
+    }
+  }
+  EXPECT_EQ(namesOf(runnableKernels(all)), namesOf(kernels()));
+
+  // Each kernel with one of its needs taken away: it no longer runs.
+  for (const Kernel* kernel : kernels()) {
+    const std::vector<std::string> needs = needsOf(*kernel);
+    for (const std::string& missing : needs) {
+      CpuFeatures features = all;
+      features.erase(missing);
+      EXPECT_FALSE(runs(*kernel, features)) << kernel->name << " without " << missing;
+      const std::vector<const Kernel*> runnable = runnableKernels(features);
+      EXPECT_EQ(std::count(runnable.begin(), runnable.end(), kernel), 0) << kernel->name;
+    }
+  }
+  EXPECT_EQ(&chosenKernel(), runnableKernels().front());
 }
 
 }  // namespace

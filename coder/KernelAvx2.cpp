@@ -1,25 +1,28 @@
-// The x86 kernels of the table scan: SSE2 (16 slots per compare) and AVX2 (32).
+// The AVX2 kernel: the pair lookups 32 pairs at a time against each slot, the
+// code lookups against the whole code column held in four registers, and the
+// writers by shuffles.
 //
-// Each function is compiled for its own instruction set by a target attribute,
-// so that the rest of the program stays free of them and runs on processors
-// that lack them; TableScan.cpp calls these only where the processor has them.
+// Each function is compiled for AVX2 by a target attribute, so that the rest
+// of the program stays free of it and runs on processors that lack it; the
+// kernel list calls these only where the processor has it.
 //
-// Both look at all kCodeCount slots for every lookup, with no branch on where
-// or whether a match lies: about two lookups of English in five find their
-// pair, in no order a branch predictor could learn. Each matching slot gives a
-// value, every other slot zero, and the values of all slots are added up.
-// That needs no first-match pick, because at most one slot matches: no pair is
-// held twice (the kernels' contract), no code is given out twice, and the
-// empty slots hold zeros, which are no entry's code.
-#include "coder/TableScan.h"
+// The pair lookups, four sets of 32 pairs at a time, look at the slots up to
+// the first empty one: a branch on how full the table is, not on the lookups.
+// The last pairs of a call, too few for four sets, and every code lookup look
+// at all kCodeCount slots, as the SSE2 kernel does (coder/KernelSse2.cpp),
+// with no branch on where or whether a match lies. Either way each matching
+// slot gives a value and every other slot zero, which needs no first-match
+// pick, because at most one slot matches: no pair is held twice (the kernels'
+// contract), no code is given out twice, and the empty slots hold zeros, which
+// are no entry's code.
+#include "coder/Kernel.h"
 
-#if PAIRCODE_HAVE_X86_SCANS
+#if PAIRCODE_X86_KERNELS
 
 #include <immintrin.h>
 
 #include <cstdint>
 
-#define PAIRCODE_SSE2 __attribute__((target("sse2")))
 #define PAIRCODE_AVX2 __attribute__((target("avx2")))
 #define PAIRCODE_INLINE inline __attribute__((always_inline))
 
@@ -27,66 +30,6 @@ namespace paircode {
 namespace {
 
 constexpr int kCodeCount = PairTable::kCodeCount;
-
-// ---------------------------------------------------------------------------
-// SSE2
-
-constexpr int kSse2Lanes = 16;
-constexpr int kSse2Steps = kCodeCount / kSse2Lanes;
-static_assert(kSse2Steps * kSse2Lanes == kCodeCount, "the scan covers whole vectors");
-
-PAIRCODE_SSE2 PAIRCODE_INLINE __m128i load16(const unsigned char* slots, int step) {
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(slots + step * kSse2Lanes));
-}
-
-PAIRCODE_SSE2 PAIRCODE_INLINE __m128i broadcast16(unsigned char byte) {
-  return _mm_set1_epi8(static_cast<char>(byte));
-}
-
-// The sum of the sixteen bytes, 0 to 16 * 255.
-PAIRCODE_SSE2 PAIRCODE_INLINE int sumOfBytes(__m128i bytes) {
-  const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());  // two 64-bit halves
-  return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
-}
-
-// kCodeCount - slot in each lane of vector `step`: 1 or more for every slot,
-// so that a match at slot 0 still adds something.
-PAIRCODE_SSE2 PAIRCODE_INLINE __m128i distancesFromEnd16(int step) {
-  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  return _mm_sub_epi8(_mm_set1_epi8(static_cast<char>(kCodeCount - step * kSse2Lanes)), lanes);
-}
-
-PAIRCODE_SSE2 void codesOfPairsSse2(const TableColumns& table, const unsigned char* pairs,
-                                    std::size_t count, unsigned char* codes) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const __m128i first = broadcast16(pairs[2 * i]);
-    const __m128i second = broadcast16(pairs[2 * i + 1]);
-    __m128i found = _mm_setzero_si128();
-    for (int step = 0; step < kSse2Steps; ++step) {
-      const __m128i match = _mm_and_si128(_mm_cmpeq_epi8(load16(table.first, step), first),
-                                          _mm_cmpeq_epi8(load16(table.second, step), second));
-      found = _mm_or_si128(found, _mm_and_si128(match, load16(table.code, step)));
-    }
-    codes[i] = static_cast<unsigned char>(sumOfBytes(found));
-  }
-}
-
-PAIRCODE_SSE2 void indexesOfCodesSse2(const TableColumns& table, const unsigned char* codes,
-                                      std::size_t count, unsigned char* indexes) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const __m128i code = broadcast16(codes[i]);
-    __m128i found = _mm_setzero_si128();
-    for (int step = 0; step < kSse2Steps; ++step) {
-      const __m128i match = _mm_cmpeq_epi8(load16(table.code, step), code);
-      found = _mm_or_si128(found, _mm_and_si128(match, distancesFromEnd16(step)));
-    }
-    indexes[i] = static_cast<unsigned char>(kCodeCount - sumOfBytes(found));
-  }
-}
-
-// ---------------------------------------------------------------------------
-// AVX2: the pair lookups take 32 pairs at a time against each slot's pair;
-// the code lookups keep the whole code column in four registers.
 
 constexpr int kAvx2Lanes = 32;
 constexpr int kAvx2Steps = kCodeCount / kAvx2Lanes;
@@ -384,8 +327,8 @@ PAIRCODE_AVX2 std::size_t expandItemsAvx2(const unsigned char* bytes, std::size_
 // eight shuffle tables of sixteen, the low four bits of an index pick a byte
 // of each, and its next three bits pick the table by a blend. About 50
 // operations for 32 pairs, where reading them one at a time takes three
-// loads and two stores for each: decoding 8 MiB of English in-process takes
-// 6.1 ms instead of 7.8.
+// loads and two stores for each, and the full table's decoding spends much of
+// its time here (doc/kernels.md has the figures).
 PAIRCODE_AVX2 void pairsAtAvx2(const TableColumns& table, const unsigned char* indexes,
                                std::size_t count, unsigned char* pairs) {
   constexpr int kTables = kCodeCount / 16;
@@ -419,11 +362,10 @@ PAIRCODE_AVX2 void pairsAtAvx2(const TableColumns& table, const unsigned char* i
 
 }  // namespace
 
-const TableScan kSse2TableScan = {"sse2", codesOfPairsSse2, indexesOfCodesSse2};
-const TableScan kAvx2TableScan = {"avx2",         codesOfPairsAvx2, indexesOfCodesAvx2,
-                                  writeItemsAvx2, gatherCodesAvx2,  expandItemsAvx2,
-                                  pairsAtAvx2};
+extern const Kernel kKernelAvx2 = {
+    "avx2",         {"avx2"},        codesOfPairsAvx2, indexesOfCodesAvx2,
+    writeItemsAvx2, gatherCodesAvx2, expandItemsAvx2,  pairsAtAvx2};
 
 }  // namespace paircode
 
-#endif  // PAIRCODE_HAVE_X86_SCANS
+#endif  // PAIRCODE_X86_KERNELS

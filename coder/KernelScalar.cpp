@@ -1,4 +1,8 @@
-#include "coder/TableScan.h"
+// The scalar kernel: one slot at a time, up to the first empty one, and the
+// writers one item at a time but for the decoder's block walk. It is the twin
+// that every other kernel is tested against, and the fallback for their last
+// few items.
+#include "coder/Kernel.h"
 
 #include <cstdint>
 #include <cstring>
@@ -71,9 +75,9 @@ std::uint32_t codeMask(const unsigned char* bytes) {
   return mask;
 }
 
-const TableScan kScalarTableScan = {"scalar", codesOfPairsScalar, indexesOfCodesScalar};
-
 }  // namespace
+
+extern const Kernel kKernelScalar = {"scalar", {}, codesOfPairsScalar, indexesOfCodesScalar};
 
 std::size_t writeItemsScalar(const unsigned char* pairs, const unsigned char* codes,
                              std::size_t count, unsigned char* out) {
@@ -149,77 +153,6 @@ std::size_t expandItemsScalar(const unsigned char* bytes, std::size_t length,
     pairs += 2;
   }
   return static_cast<std::size_t>(write - out);
-}
-
-const TableScan& scalarTableScan() {
-  return kScalarTableScan;
-}
-
-CpuFeatures cpuFeatures() {
-  CpuFeatures features;
-#if PAIRCODE_HAVE_X86_SCANS
-  // GCC's and Clang's CPUID reading; "avx2" is reported only where the system
-  // also saves the wide registers across task switches.
-  __builtin_cpu_init();
-  features.sse2 = __builtin_cpu_supports("sse2") != 0;
-  features.avx2 = __builtin_cpu_supports("avx2") != 0;
-#endif
-  return features;
-}
-
-const std::vector<TableScanEntry>& tableScans() {
-  // The kernels in the order of preference, each with the feature it needs:
-  // the choice is the first row that the processor runs, and the scalar one,
-  // which needs nothing, ends the table. tests/CheckVectorCode.cmake reads the
-  // rows that need a feature, one per line as written here, to know which
-  // functions may hold vector code.
-  static const std::vector<TableScanEntry> kTableScans = {
-#if PAIRCODE_HAVE_X86_SCANS
-    {&kAvx2TableScan, &CpuFeatures::avx2},
-    {&kSse2TableScan, &CpuFeatures::sse2},
-#endif
-#if PAIRCODE_HAVE_NEON_SCAN
-    {&kNeonTableScan, nullptr},
-#endif
-    {&kScalarTableScan, nullptr},
-  };
-  return kTableScans;
-}
-
-namespace {
-
-bool runs(const TableScanEntry& entry, const CpuFeatures& features) {
-  return entry.needs == nullptr || features.*entry.needs;
-}
-
-}  // namespace
-
-const TableScan& chooseTableScan(const CpuFeatures& features) {
-  for (const TableScanEntry& entry : tableScans()) {
-    if (runs(entry, features)) {
-      return *entry.scan;
-    }
-  }
-  return kScalarTableScan;  // not reached: the scalar kernel runs everywhere
-}
-
-const TableScan& chosenTableScan() {
-  static const TableScan& chosen = chooseTableScan(cpuFeatures());
-  return chosen;
-}
-
-std::vector<const TableScan*> runnableTableScans(const CpuFeatures& features) {
-  std::vector<const TableScan*> scans;
-  for (const TableScanEntry& entry : tableScans()) {
-    if (runs(entry, features)) {
-      scans.push_back(entry.scan);
-    }
-  }
-  return scans;
-}
-
-std::vector<const TableScan*> runnableTableScans() {
-  return runnableTableScans(cpuFeatures());
 }
 
 }  // namespace paircode

@@ -4,6 +4,9 @@ namespace paircode {
 
 // Each kernel's entry, defined in its own file (coder/Kernel<Name>.cpp) under
 // the same condition as here.
+#if PAIRCODE_X86_KERNELS && defined(__x86_64__)
+extern const Kernel kKernelAvx512;
+#endif
 #if PAIRCODE_X86_KERNELS
 extern const Kernel kKernelAvx2;
 extern const Kernel kKernelSse2;
@@ -17,6 +20,9 @@ const std::vector<const Kernel*>& kernels() {
   // kernel comes before every kernel that it is faster than. The scalar one,
   // which needs nothing, ends the list.
   static const std::vector<const Kernel*> kKernels = {
+#if PAIRCODE_X86_KERNELS && defined(__x86_64__)
+    &kKernelAvx512,
+#endif
 #if PAIRCODE_X86_KERNELS
     &kKernelAvx2,
     &kKernelSse2,

@@ -106,8 +106,8 @@ std::size_t expandItemsScalar(const unsigned char* bytes, std::size_t length,
                               const unsigned char* pairs, unsigned char* out);
 
 // The most processor features that one kernel may need: AVX-512 comes in
-// parts that each need their own check, and a kernel on it needs several
-// (coder/KernelAvx512.cpp needs eight).
+// parts that each need their own check, and a kernel on it needs several of
+// them beside the bit manipulation sets.
 inline constexpr std::size_t kMostFeatures = 8;
 
 struct Kernel {

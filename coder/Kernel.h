@@ -105,8 +105,10 @@ inline constexpr std::size_t kExpandSlack = 32;
 std::size_t expandItemsScalar(const unsigned char* bytes, std::size_t length,
                               const unsigned char* pairs, unsigned char* out);
 
-// The most processor features that one kernel may need.
-inline constexpr std::size_t kMostFeatures = 4;
+// The most processor features that one kernel may need: AVX-512 comes in
+// parts that each need their own check, and a kernel on it needs several of
+// them beside the bit manipulation sets.
+inline constexpr std::size_t kMostFeatures = 8;
 
 struct Kernel {
   // What the kernel is called, by the naming rule above: "scalar", "sse2", ...

@@ -4,6 +4,9 @@ namespace paircode {
 
 // Each kernel's entry, defined in its own file (coder/Kernel<Name>.cpp) under
 // the same condition as here.
+#if PAIRCODE_X86_KERNELS && defined(__x86_64__)
+extern const Kernel kKernelAvx512;
+#endif
 #if PAIRCODE_X86_KERNELS
 extern const Kernel kKernelAvx2;
 extern const Kernel kKernelSse2;
@@ -17,6 +20,9 @@ const std::vector<const Kernel*>& kernels() {
   // kernel comes before every kernel that it is faster than. The scalar one,
   // which needs nothing, ends the list.
   static const std::vector<const Kernel*> kKernels = {
+#if PAIRCODE_X86_KERNELS && defined(__x86_64__)
+    &kKernelAvx512,
+#endif
 #if PAIRCODE_X86_KERNELS
     &kKernelAvx2,
     &kKernelSse2,
@@ -41,13 +47,19 @@ struct FeatureCheck {
 // __builtin_cpu_supports reads CPUID, and takes only a string literal, which
 // names some features otherwise than /proc/cpuinfo does; the AVX features are
 // reported only where the system also saves the wide registers across task
-// switches. The AVX-512 ones are those that an AVX-512 kernel would need.
+// switches, the AVX-512 ones only where it saves the mask and 512-bit
+// registers too.
 const std::vector<FeatureCheck>& featureChecks() {
   static const std::vector<FeatureCheck> kChecks = {
 #if PAIRCODE_X86_KERNELS
     {"sse2", [] { return __builtin_cpu_supports("sse2") != 0; }},
+    {"popcnt", [] { return __builtin_cpu_supports("popcnt") != 0; }},
+    {"bmi1", [] { return __builtin_cpu_supports("bmi") != 0; }},
+    {"bmi2", [] { return __builtin_cpu_supports("bmi2") != 0; }},
     {"avx2", [] { return __builtin_cpu_supports("avx2") != 0; }},
+    {"avx512f", [] { return __builtin_cpu_supports("avx512f") != 0; }},
     {"avx512bw", [] { return __builtin_cpu_supports("avx512bw") != 0; }},
+    {"avx512vl", [] { return __builtin_cpu_supports("avx512vl") != 0; }},
     {"avx512vbmi", [] { return __builtin_cpu_supports("avx512vbmi") != 0; }},
     {"avx512_vbmi2", [] { return __builtin_cpu_supports("avx512vbmi2") != 0; }},
 #endif

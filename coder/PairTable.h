@@ -32,8 +32,9 @@ inline bool operator!=(Pair a, Pair b) {
 }
 
 // The table's three columns as the kernels (coder/Kernel.h) read them.
-// Each column starts on a 32-byte boundary, and its first kCodeCount slots may
-// be read: the entries, then zeros.
+// Each column starts on a 64-byte boundary, so that a kernel's aligned loads of
+// up to 64 bytes hold whole vectors of slots, and its first kCodeCount slots
+// may be read: the entries, then zeros.
 struct TableColumns {
   const unsigned char* first;
   const unsigned char* second;
@@ -78,9 +79,9 @@ class PairTable {
   TableColumns columns() const { return TableColumns{first_, second_, code_}; }
 
  private:
-  alignas(32) unsigned char first_[kCapacity];
-  alignas(32) unsigned char second_[kCapacity];
-  alignas(32) unsigned char code_[kCapacity];
+  alignas(64) unsigned char first_[kCapacity];
+  alignas(64) unsigned char second_[kCapacity];
+  alignas(64) unsigned char code_[kCapacity];
   std::int32_t count_;
   std::int32_t nextCode_;
 };

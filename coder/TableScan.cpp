@@ -75,6 +75,12 @@ const TableScan kScalarTableScan = {"scalar", codesOfPairsScalar, indexesOfCodes
 
 }  // namespace
 
+#if defined(__wasm_simd128__)
+// WebAssembly SIMD, in coder/KernelSimd128.cpp: built where the whole program
+// is, and run by every engine that loads it.
+extern const TableScan kSimd128TableScan;
+#endif
+
 std::size_t writeItemsScalar(const unsigned char* pairs, const unsigned char* codes,
                              std::size_t count, unsigned char* out) {
   // Both bytes are stored either way, and the second is overwritten by the
@@ -180,6 +186,9 @@ const std::vector<TableScanEntry>& tableScans() {
 #endif
 #if PAIRCODE_HAVE_NEON_SCAN
     {&kNeonTableScan, nullptr},
+#endif
+#if defined(__wasm_simd128__)
+    {&kSimd128TableScan, nullptr},
 #endif
     {&kScalarTableScan, nullptr},
   };

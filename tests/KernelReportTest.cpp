@@ -72,6 +72,8 @@ Expectation expectedKernels() {
   return {kernels, "/proc/cpuinfo"};
 #elif defined(__aarch64__)
   return {{"neon", "scalar"}, "aarch64: every processor has NEON"};
+#elif defined(__wasm_simd128__)
+  return {{"simd128", "scalar"}, "WebAssembly built with SIMD: every engine that loads it has it"};
 #else
   return {{"scalar"}, "no vector kernel for this architecture"};
 #endif

@@ -303,6 +303,8 @@ TEST(KernelChoice, FirstOfTheTableThatTheFeaturesRun) {
   };
 #elif defined(__aarch64__)
   const Case cases[] = {{{false, false}, "neon scalar"}, {{true, true}, "neon scalar"}};
+#elif defined(__wasm_simd128__)
+  const Case cases[] = {{{false, false}, "simd128 scalar"}, {{true, true}, "simd128 scalar"}};
 #else
   const Case cases[] = {{{false, false}, "scalar"}, {{true, true}, "scalar"}};
 #endif

@@ -7,7 +7,7 @@
   // the DOM holds one element a pair, so a large phrase is shown a window at
   // a time while its sizes and table are shown whole.
   var kPagePairs = 512;
-  var kDialoguePairs = 8192;
+  var kDialoguePairs = 2048;
   // Decoder steps shown as rows; the result is shown whole.
   var kStepsShown = 1024;
   var kFirstCode = 0x80;
@@ -52,6 +52,7 @@
     pageInfo: $("page-info"),
     jumpForm: $("jump-form"),
     jumpOffset: $("jump-offset"),
+    jumpStatus: $("jump-status"),
     pairs: $("pairs"),
     chosen: $("chosen"),
     fillNote: $("fill-note"),
@@ -471,7 +472,6 @@
       : "No pairs";
     ui.prevPage.disabled = win.from === 0;
     ui.nextPage.disabled = win.from + kPagePairs >= summary.pairCount;
-    ui.jumpOffset.max = String(Math.max(0, summary.paddedSize - 1));
     var target = ui.pairs.querySelector(".target");
     if (target) {
       target.scrollIntoView({block: "nearest"});
@@ -681,14 +681,16 @@
     var view = state.view;
     var offset = Number(ui.jumpOffset.value);
     if (!view || !view.summary.paddedSize) {
-      ui.status.textContent = "There are no pairs to go to.";
+      ui.jumpStatus.textContent = "There are no pairs to go to.";
       return;
     }
     if (ui.jumpOffset.value === "" || !Number.isInteger(offset) || offset < 0 || offset >= view.summary.paddedSize) {
-      ui.status.textContent = "The offset must be a whole number from 0 to " + (view.summary.paddedSize - 1) + ".";
+      ui.jumpStatus.textContent = "The offset must be a whole number from 0 to " + (view.summary.paddedSize - 1) + ".";
+      ui.jumpOffset.setAttribute("aria-invalid", "true");
       return;
     }
-    ui.status.textContent = "";
+    ui.jumpStatus.textContent = "";
+    ui.jumpOffset.removeAttribute("aria-invalid");
     jumpToPair(Math.floor(offset / 2));
   });
 

@@ -68,8 +68,9 @@ function hex(bytes) {
   return Array.from(bytes, (b) => b.toString(16).padStart(2, "0")).join(" ");
 }
 
+// Fails on any error that the page or its worker logged since the last call.
 function assertNoProblems(problems) {
-  assert.deepEqual(problems, [], "the page reported errors");
+  assert.deepEqual(problems.splice(0), [], "the page reported errors");
 }
 
 module.exports = {webDir, pageUrl, launch, openPage, typePhrase, text, hex, assertNoProblems};

@@ -1038,13 +1038,13 @@
       ui.decodeError.textContent = parsed.error;
       ui.decodeError.hidden = false;
       ui.decodeInput.setAttribute("aria-invalid", "true");
-      ui.decodeResult.classList.add("stale");
+      ui.decodeResult.hidden = true;
       return;
     }
     ui.decodeError.hidden = true;
     ui.decodeError.textContent = "";
     ui.decodeInput.removeAttribute("aria-invalid");
-    ui.decodeResult.classList.remove("stale");
+    ui.decodeResult.hidden = false;
     var d = state.coder.decode(parsed.bytes);
     try {
       var restored = d.restored();

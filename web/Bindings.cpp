@@ -221,6 +221,12 @@ const char* paircode_kernel() {
   return paircode::chosenTableScan().name;
 }
 
+// Pairs or bytes between two entries of a session's index, for tests that put
+// windows of steps across its edges.
+std::size_t paircode_index_stride() {
+  return kIndexStride;
+}
+
 // What the last call that gave back null met: 1 a refused phrase, 2 memory
 // running out. The message is the console's, after its "paircode: ".
 int paircode_error_kind() {

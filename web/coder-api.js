@@ -26,36 +26,20 @@ var PaircodeCoder = (function () {
     constructor: { value: PaircodeError, writable: true, configurable: true },
   });
 
+  // The C functions of web/Bindings.cpp, without their paircode_ prefix.
   function wrap(m) {
     var c = {};
     [
-      ["kernel", "number", []],
-      ["error_kind", "number", []],
-      ["error_message", "number", []],
-      ["error_position", "number", []],
-      ["error_value", "number", []],
-      ["encode", "number", ["number", "number"]],
-      ["encoding_phrase_size", "number", ["number"]],
-      ["encoding_padded_size", "number", ["number"]],
-      ["encoding_compressed", "number", ["number"]],
-      ["encoding_compressed_size", "number", ["number"]],
-      ["encoding_restored", "number", ["number"]],
-      ["encoding_restored_size", "number", ["number"]],
-      ["encoding_steps", "number", ["number", "number", "number", "number"]],
-      ["encoding_table", "number", ["number", "number"]],
-      ["encoding_literal_after_full", "number", ["number"]],
-      ["encoding_decoder_table", "number", ["number", "number"]],
-      ["encoding_free", null, ["number"]],
-      ["decode", "number", ["number", "number"]],
-      ["decoding_input_size", "number", ["number"]],
-      ["decoding_restored", "number", ["number"]],
-      ["decoding_restored_size", "number", ["number"]],
-      ["decoding_ends_open", "number", ["number"]],
-      ["decoding_table", "number", ["number", "number"]],
-      ["decoding_steps", "number", ["number", "number", "number", "number"]],
-      ["decoding_free", null, ["number"]],
-    ].forEach(function (f) {
-      c[f[0]] = m["_paircode_" + f[0]];
+      "kernel", "index_stride", "error_kind", "error_message", "error_position", "error_value",
+      "encode", "encoding_phrase_size", "encoding_padded_size",
+      "encoding_compressed", "encoding_compressed_size", "encoding_restored",
+      "encoding_restored_size", "encoding_steps", "encoding_table",
+      "encoding_literal_after_full", "encoding_decoder_table", "encoding_free",
+      "decode", "decoding_input_size", "decoding_restored", "decoding_restored_size",
+      "decoding_ends_open", "decoding_table", "decoding_steps",
+      "decoding_free",
+    ].forEach(function (name) {
+      c[name] = m["_paircode_" + name];
     });
     return c;
   }
@@ -125,6 +109,7 @@ var PaircodeCoder = (function () {
   }
 
   function Encoding(m, c, handle) {
+    var e = this;
     var live = true;
     function session() {
       if (!live) {
@@ -147,7 +132,7 @@ var PaircodeCoder = (function () {
     this.steps = function (fromPair, count) {
       var h = session();
       checkWindow(fromPair, count);
-      var pairCount = this.pairCount;
+      var pairCount = e.pairCount;
       if (fromPair >= pairCount) {
         return [];
       }
@@ -209,6 +194,7 @@ var PaircodeCoder = (function () {
   }
 
   function Decoding(m, c, handle) {
+    var d = this;
     var live = true;
     function session() {
       if (!live) {
@@ -227,11 +213,14 @@ var PaircodeCoder = (function () {
     this.steps = function (fromByte, count) {
       var h = session();
       checkWindow(fromByte, count);
-      var inputSize = this.inputSize;
+      var inputSize = d.inputSize;
       if (fromByte >= inputSize) {
         return [];
       }
       count = Math.min(count, inputSize - fromByte);
+      if (count === 0) {
+        return [];
+      }
       var got = withWords(m, 4 * count, function (out) {
         return c.decoding_steps(h, fromByte, count, out);
       }, "restoring the phrase");
@@ -274,6 +263,8 @@ var PaircodeCoder = (function () {
   function Coder(m) {
     var c = wrap(m);
     this.kernel = m.UTF8ToString(c.kernel());
+    // Pairs or bytes between two marks of a session's index, for the tests.
+    this.indexStride = u32(c.index_stride());
     this.encode = function (phrase) {
       if (!(phrase instanceof Uint8Array)) {
         throw new TypeError("encode(phrase): a Uint8Array");

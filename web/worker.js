@@ -15,9 +15,10 @@ function paircodeSessionDefinitions(scope) {
   var kCarriageReturn = 0x0d;
   var kPad = 0x20;
 
-  // The line that the console reads from `bytes`: everything up to the first
-  // line feed, without a carriage return right before it.
-  function cutLine(bytes) {
+  // The line that the console reads from `bytes`, the first `size` bytes of
+  // the input or more: everything up to the first line feed, without a
+  // carriage return right before it.
+  function cutLine(bytes, size) {
     var lf = bytes.indexOf(kLineFeed);
     if (lf < 0) {
       return {phrase: bytes, cut: null};
@@ -25,7 +26,7 @@ function paircodeSessionDefinitions(scope) {
     var end = lf > 0 && bytes[lf - 1] === kCarriageReturn ? lf - 1 : lf;
     return {
       phrase: bytes.subarray(0, end),
-      cut: {lineFeedAt: lf, droppedReturn: end < lf, bytesAfter: bytes.length - lf - 1},
+      cut: {lineFeedAt: lf, droppedReturn: end < lf, bytesAfter: (size === undefined ? bytes.length : size) - lf - 1},
     };
   }
 
@@ -146,28 +147,31 @@ function paircodeWorkerMain(scope) {
   "use strict";
   var coderPromise = scope.PaircodeCoder.load();
   var session = null;
+  var kLineFeed = 0x0a;
 
   function post(message, transfer) {
     scope.postMessage(message, transfer || []);
   }
 
-  // FileReader rather than File.arrayBuffer(), for its progress events.
-  function readFile(file) {
-    return new Promise(function (resolve, reject) {
-      var reader = new FileReader();
-      reader.onprogress = function (event) {
-        if (event.lengthComputable) {
-          post({type: "progress", phase: "reading", done: event.loaded, total: event.total});
-        }
-      };
-      reader.onload = function () {
-        resolve(new Uint8Array(reader.result));
-      };
-      reader.onerror = function () {
-        reject(reader.error);
-      };
-      reader.readAsArrayBuffer(file);
-    });
+  // Reads `file` a slice at a time into one array, up to the slice that holds
+  // its first line feed: the console reads no further. The array is the
+  // file's size, had at once, so that a file too large for memory fails here,
+  // before any of it is read, and no slice is copied twice. Slices give the
+  // progress, and a read that fails names the file's own error.
+  async function readFile(file) {
+    var kSlice = 16 << 20;
+    var bytes = new Uint8Array(file.size);
+    var at = 0;
+    while (at < file.size) {
+      var slice = new Uint8Array(await file.slice(at, at + kSlice).arrayBuffer());
+      bytes.set(slice, at);
+      at += slice.length;
+      post({type: "progress", phase: "reading", done: at, total: file.size});
+      if (slice.length === 0 || slice.indexOf(kLineFeed) >= 0) {
+        break;
+      }
+    }
+    return bytes.subarray(0, at);
   }
 
   // The console's words for what went wrong at `step`: the coder's own
@@ -191,7 +195,7 @@ function paircodeWorkerMain(scope) {
     try {
       post({type: "progress", phase: "reading", done: 0, total: file.size});
       var bytes = await readFile(file);
-      var line = scope.PaircodeSession.cutLine(bytes);
+      var line = scope.PaircodeSession.cutLine(bytes, file.size);
       var coder = await coderPromise;
       var made = scope.PaircodeSession.makeSession(coder, line.phrase, function (phase) {
         step = phase === "compressing" ? "compressing the phrase" : "restoring the phrase";

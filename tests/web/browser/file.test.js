@@ -101,20 +101,21 @@ test("a file is coded in a worker: cancelled, loaded again, shown and saved", as
 test("a file that cannot be read gets the console's words, and the phrase before stays", async () => {
   const {page} = await openPage(browser);
   await typePhrase(page, "abab");
-  const gone = path.join(dir, "gone.txt");
-  fs.writeFileSync(gone, "abcd");
-  // The file goes away after it was chosen and before the worker reads it.
+  const changed = path.join(dir, "changed.txt");
+  fs.writeFileSync(changed, "abcd");
+  // The file changes after it was chosen and before the worker reads it,
+  // which the browser refuses to read.
   await page.evaluate(() => {
     const input = document.querySelector('[data-testid="phrase-file"]');
     input.addEventListener("change", (event) => event.stopImmediatePropagation(), {capture: true, once: true});
   });
-  await page.getByTestId("phrase-file").setInputFiles(gone);
-  fs.rmSync(gone);
+  await page.getByTestId("phrase-file").setInputFiles(changed);
+  fs.writeFileSync(changed, "changed since");
   await page.getByTestId("phrase-file").dispatchEvent("change");
   const error = page.getByTestId("error");
   await error.waitFor();
   assert.match(await error.textContent(), /^paircode: read error: /);
-  assert.match(await page.locator("#status").textContent(), /gone\.txt was not coded; what is shown is the phrase before it/);
+  assert.match(await page.locator("#status").textContent(), /changed\.txt was not coded; what is shown is the phrase before it/);
   assert.equal(await text(page, "compressed-hex"), "61 62 80");
   await page.context().close();
 });

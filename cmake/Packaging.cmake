@@ -6,7 +6,10 @@ include(GNUInstallDirs)
 # The manual page, with the project's version in its footer.
 configure_file(${PROJECT_SOURCE_DIR}/doc/paircode.1.in ${PROJECT_BINARY_DIR}/doc/paircode.1 @ONLY)
 
-if(WIN32)
+if(EMSCRIPTEN)
+  # The WebAssembly build packs the page alone, which web/CMakeLists.txt
+  # installs: a folder to open or serve as it is.
+elseif(WIN32)
   # A Windows user unpacks one folder: the program, and beside it the README
   # and the licence as text files with CR LF line ends, which every Notepad
   # shows as lines. Written at configure time; a change to either source file
@@ -48,7 +51,7 @@ else()
   install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 # Below the prefix, besides the program: what the install test expects.
-if(NOT WIN32)
+if(NOT WIN32 AND NOT EMSCRIPTEN)
   set(PAIRCODE_INSTALLED_DOCS ${CMAKE_INSTALL_MANDIR}/man1/paircode.1
                               ${CMAKE_INSTALL_DOCDIR}/copyright)
 endif()
@@ -67,7 +70,11 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/")
 
-if(WIN32)
+if(EMSCRIPTEN)
+  # paircode-<version>-web.zip: the page in one folder of that name.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-web)
+elseif(WIN32)
   set(CPACK_GENERATOR ZIP)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
   # A cross build would need the target's libraries known to dpkg to work out

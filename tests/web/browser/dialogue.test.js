@@ -97,3 +97,12 @@ test("what a terminal would show: the line without its code bytes", async () => 
   await typePhrase(page, "the cat sat on the mat");
   assert.match(await page.locator("#terminal-note").textContent(), /“the cat saon the mat”.*1 code byte/);
 });
+
+test("the compressed bytes are copied as hex", async () => {
+  const {page, context} = session;
+  await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+  await typePhrase(page, "the cat sat on the mat");
+  await page.getByRole("button", {name: "Copy the hex"}).click();
+  assert.equal(await page.locator("#action-status").textContent(), "Copied 21 bytes as hex.");
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await text(page, "compressed-hex"));
+});

@@ -132,3 +132,22 @@ test("a refused byte deep in a file is shown in its context", async () => {
   assertNoProblems(problems);
   await page.context().close();
 });
+
+test("a file dropped on the page is coded as a chosen one is", async () => {
+  const {page, problems} = await openPage(browser);
+  // Playwright drags no file from the desktop: the drag's events carry one.
+  const drag = await page.evaluateHandle(() => {
+    const data = new DataTransfer();
+    data.items.add(new File(["cdcd\r\nnot read"], "dropped.txt", {type: "text/plain"}));
+    return data;
+  });
+  await page.dispatchEvent("main", "dragenter", {dataTransfer: drag});
+  assert.ok(await page.locator("#drop-overlay").isVisible());
+  await page.dispatchEvent("main", "drop", {dataTransfer: drag});
+  await page.locator("#status", {hasText: "Coded dropped.txt."}).waitFor();
+  assert.equal(await page.locator("#drop-overlay").isVisible(), false);
+  assert.equal(await text(page, "compressed-hex"), "63 64 80");
+  assert.match(await page.locator("#cut-note").textContent(), /^dropped\.txt: the phrase is the file's first line/);
+  assertNoProblems(problems);
+  await page.context().close();
+});

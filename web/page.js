@@ -363,7 +363,9 @@
       row.dataset.code = String(entry.code);
       row.appendChild(el("td", "", "")).appendChild(el("span", "chip code", hex2(entry.code)));
       var pairCell = el("td", "pair-cell");
-      pairCell.appendChild(pairChars(entry.first, entry.second, isPadPair(summary, table.entries[entry.code - kFirstCode] ? table.entries[entry.code - kFirstCode].firstPair : -1)));
+      // Only the literal pair that ends the bytes can hold the pad.
+      var padHere = summary.paddedSize > summary.phraseSize && entry.at === summary.compressedSize - 1;
+      pairCell.appendChild(pairChars(entry.first, entry.second, padHere));
       row.appendChild(pairCell);
       row.appendChild(el("td", "num", "byte " + entry.at));
       ui.decoderTable.appendChild(row);

@@ -434,9 +434,13 @@
           seen += String.fromCharCode(s.first, s.second);
         }
       });
+      var shown = seen.replace(/[\x00-\x1f\x7f]/g, "");
+      var kTerminalShown = 160;
       ui.terminalNote.textContent =
-        "A UTF-8 terminal shows the compressed line as “" + seen.replace(/[\x00-\x1f\x7f]/g, "") +
-        "”: it draws nothing for the " + codes + (codes === 1 ? " code byte." : " code bytes.");
+        "A UTF-8 terminal shows the compressed line as “" +
+        (shown.length > kTerminalShown ? shown.slice(0, kTerminalShown) + "…" : shown) +
+        "”: it draws nothing for the " + codes + (codes === 1 ? " code byte" : " code bytes") +
+        (shownPairs < summary.pairCount ? " of these lines." : ".");
     } else {
       ui.terminalNote.textContent = summary.pairCount ? "No pair repeats, so the compressed line has no code byte." : "";
     }

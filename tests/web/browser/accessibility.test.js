@@ -3,7 +3,7 @@
 // and a phrase from a file. No serious or critical violation may remain.
 "use strict";
 
-const {test, before, after} = require("node:test");
+const {test, before, after, beforeEach, afterEach} = require("node:test");
 const assert = require("node:assert/strict");
 const AxeBuilder = require("@axe-core/playwright").default;
 const {launch, openPage, typePhrase} = require("./browser.js");
@@ -12,10 +12,16 @@ let browser;
 let session;
 before(async () => {
   browser = await launch();
-  session = await openPage(browser);
 });
 after(async () => {
   await browser.close();
+});
+// Each test has a page of its own, freshly opened.
+beforeEach(async () => {
+  session = await openPage(browser);
+});
+afterEach(async () => {
+  await session.context.close();
 });
 
 async function seriousViolations(page) {

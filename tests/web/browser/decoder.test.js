@@ -3,7 +3,7 @@
 // and the compressed bytes handed over in one step.
 "use strict";
 
-const {test, before, after} = require("node:test");
+const {test, before, after, beforeEach, afterEach} = require("node:test");
 const assert = require("node:assert/strict");
 const {launch, openPage, typePhrase, text, assertNoProblems} = require("./browser.js");
 
@@ -28,10 +28,16 @@ let browser;
 let session;
 before(async () => {
   browser = await launch();
-  session = await openPage(browser);
 });
 after(async () => {
   await browser.close();
+});
+// Each test has a page of its own, freshly opened.
+beforeEach(async () => {
+  session = await openPage(browser);
+});
+afterEach(async () => {
+  await session.context.close();
 });
 
 for (const {name, hex, out, steps, end} of byteStrings) {

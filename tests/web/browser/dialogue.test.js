@@ -4,7 +4,7 @@
 // own output where it is given.
 "use strict";
 
-const {test, before, after} = require("node:test");
+const {test, before, after, beforeEach, afterEach} = require("node:test");
 const assert = require("node:assert/strict");
 const {launch, openPage, typePhrase, text, assertNoProblems, native} = require("./browser.js");
 
@@ -31,10 +31,16 @@ let browser;
 let session;
 before(async () => {
   browser = await launch();
-  session = await openPage(browser);
 });
 after(async () => {
   await browser.close();
+});
+// Each test has a page of its own, freshly opened.
+beforeEach(async () => {
+  session = await openPage(browser);
+});
+afterEach(async () => {
+  await session.context.close();
 });
 
 for (const {name, phrase, hex} of phrases) {

@@ -3,7 +3,7 @@
 // Space to choose a code.
 "use strict";
 
-const {test, before, after} = require("node:test");
+const {test, before, after, beforeEach, afterEach} = require("node:test");
 const assert = require("node:assert/strict");
 const {launch, openPage, text, assertNoProblems} = require("./browser.js");
 
@@ -11,10 +11,16 @@ let browser;
 let session;
 before(async () => {
   browser = await launch();
-  session = await openPage(browser);
 });
 after(async () => {
   await browser.close();
+});
+// Each test has a page of its own, freshly opened.
+beforeEach(async () => {
+  session = await openPage(browser);
+});
+afterEach(async () => {
+  await session.context.close();
 });
 
 // What has the focus, named as a person would point at it, and whether the

@@ -3,7 +3,7 @@
 // first line feed, as the console reads one line.
 "use strict";
 
-const {test, before, after} = require("node:test");
+const {test, before, after, beforeEach, afterEach} = require("node:test");
 const assert = require("node:assert/strict");
 const {launch, openPage, typePhrase, text, assertNoProblems, native} = require("./browser.js");
 
@@ -20,10 +20,16 @@ let browser;
 let session;
 before(async () => {
   browser = await launch();
-  session = await openPage(browser);
 });
 after(async () => {
   await browser.close();
+});
+// Each test has a page of its own, freshly opened.
+beforeEach(async () => {
+  session = await openPage(browser);
+});
+afterEach(async () => {
+  await session.context.close();
 });
 
 for (const {name, phrase, message, marked} of refused) {

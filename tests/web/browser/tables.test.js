@@ -3,7 +3,7 @@
 // shown to be the same; a table that fills; and choosing a code.
 "use strict";
 
-const {test, before, after} = require("node:test");
+const {test, before, after, beforeEach, afterEach} = require("node:test");
 const assert = require("node:assert/strict");
 const path = require("node:path");
 const {launch, openPage, typePhrase, text, assertNoProblems, webDir} = require("./browser.js");
@@ -14,10 +14,16 @@ let browser;
 let session;
 before(async () => {
   browser = await launch();
-  session = await openPage(browser);
 });
 after(async () => {
   await browser.close();
+});
+// Each test has a page of its own, freshly opened.
+beforeEach(async () => {
+  session = await openPage(browser);
+});
+afterEach(async () => {
+  await session.context.close();
 });
 
 async function rows(page, selector) {

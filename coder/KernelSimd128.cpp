@@ -121,7 +121,7 @@ void codesOfPairsSimd128(const TableColumns& table, const unsigned char* pairs, 
 }
 
 // Codes per group, as for the pairs.
-constexpr std::size_t kCodeGroups = 4;
+constexpr std::size_t kCodeGroups = 6;
 
 void indexesOfCodesSimd128(const TableColumns& table, const unsigned char* codes, std::size_t count,
                            unsigned char* indexes) {

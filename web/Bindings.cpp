@@ -159,9 +159,15 @@ void readItems(Encoding& e) {
   }
 }
 
-// The decoder's table as it grows over `bytes`, up to where it is full.
+// The decoder's table as it grows over `bytes`, up to where it is full. Only a
+// literal adds an entry (D4), so nothing after the last literal can: a phrase
+// whose table never fills is stepped through only as far as its last new
+// pair, and not over the codes that follow.
 template <typename OnEntry>
 void decoderTable(const unsigned char* bytes, std::size_t size, OnEntry onEntry) {
+  while (size > 0 && isCode(bytes[size - 1])) {
+    --size;
+  }
   reference::Decoder decoder;
   std::string out;
   for (std::size_t i = 0; i < size && !decoder.table.full(); ++i) {

@@ -151,3 +151,24 @@ test("a file dropped on the page is coded as a chosen one is", async () => {
   assertNoProblems(problems);
   await page.context().close();
 });
+
+test("a file whose first line ends early: the rest is left unread and counted", async () => {
+  const {page, problems} = await openPage(browser);
+  const size = (16 << 20) + 4096;
+  const file = Buffer.alloc(size, "x");
+  file.write("ab\r\n", 0);
+  const name = path.join(dir, "early.txt");
+  fs.writeFileSync(name, file);
+  await page.getByTestId("phrase-file").setInputFiles(name);
+  await page.locator("#status", {hasText: "Coded early.txt."}).waitFor();
+  assert.equal(await text(page, "compressed-hex"), "61 62");
+  assert.equal(
+    await page.locator("#cut-note").textContent(),
+    `early.txt: the phrase is the file's first line, up to the line feed at offset 3 (the carriage return before it is dropped too); the ${size - 4} bytes after it are not coded, as the console reads one line.`
+  );
+  if (native) {
+    assert.ok(native(file).compressed.equals(Buffer.from("ab")));
+  }
+  assertNoProblems(problems);
+  await page.context().close();
+});

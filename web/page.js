@@ -1044,7 +1044,9 @@
       ui.decodeError.textContent = parsed.error;
       ui.decodeError.hidden = false;
       ui.decodeInput.setAttribute("aria-invalid", "true");
+      // No result stands beside bytes that are not what the box says.
       ui.decodeResult.hidden = true;
+      ui.decodedHex.textContent = "";
       return;
     }
     ui.decodeError.hidden = true;

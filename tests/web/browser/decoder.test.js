@@ -75,6 +75,8 @@ for (const {name, text: typed, message} of badHex) {
     assert.equal(await error.textContent(), message);
     assert.equal(await box.inputValue(), typed);
     assert.equal(await box.getAttribute("aria-invalid"), "true");
+    assert.equal(await text(page, "decoded-hex"), "");
+    assert.equal(await page.getByTestId("decoded-hex").isVisible(), false);
     // Mended, it decodes again and the message goes.
     await box.fill("61 62");
     assert.equal(await error.isVisible(), false);

@@ -41,6 +41,8 @@
     pairCount: $("pair-count"),
     compressedSize: $("compressed-size"),
     ratio: $("ratio"),
+    phraseHuman: $("phrase-human"),
+    compressedHuman: $("compressed-human"),
     hex: $("compressed-hex"),
     hexNote: $("hex-note"),
     copyHex: $("copy-hex"),
@@ -298,7 +300,14 @@
 
   // ---- Showing a coded phrase ----------------------------------------------
 
+  // A size of a MiB or more in MiB as well, where its digits are hard to read.
+  function inMiB(size) {
+    return size >= 1 << 20 ? " (" + (size / (1 << 20)).toFixed(1) + " MiB)" : "";
+  }
+
   function showSizes(summary) {
+    ui.phraseHuman.textContent = inMiB(summary.phraseSize);
+    ui.compressedHuman.textContent = inMiB(summary.compressedSize);
     ui.phraseSize.textContent = String(summary.phraseSize);
     ui.paddedSize.textContent = String(summary.paddedSize);
     ui.pairCount.textContent = String(summary.pairCount);
@@ -579,6 +588,8 @@
     setNote(ui.dialogueNote, "");
     ui.terminalNote.textContent = "";
     ui.phraseSize.textContent = String(refused.phraseSize);
+    ui.phraseHuman.textContent = inMiB(refused.phraseSize);
+    ui.compressedHuman.textContent = "";
     ["paddedSize", "pairCount", "compressedSize"].forEach(function (k) {
       ui[k].textContent = "–";
     });

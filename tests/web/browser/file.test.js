@@ -69,6 +69,7 @@ test("a file is coded in a worker: cancelled, loaded again, shown and saved", as
   assert.equal(await progress.isVisible(), false);
   const lineLength = kSize - 9;
   assert.equal(await page.locator("#phrase-size").textContent(), String(lineLength));
+  assert.equal(await page.locator("#phrase-human").textContent(), " (6.0 MiB)");
   assert.match(await page.locator("#cut-note").textContent(), new RegExp(`line feed at offset ${lineLength}; the 8 bytes after it`));
   assert.equal(await page.getByTestId("table-row").count(), 128);
   assert.match(await page.locator("#fill-note").textContent(), /^All 128 codes are given out/);

@@ -855,8 +855,13 @@
       state.loading = null;
       ui.progress.hidden = true;
       if (m.type === "coded") {
-        ui.status.textContent = "Coded " + file.name + ".";
-        showView(workerView(worker, m.summary, m.cut, file.name));
+        // Said once its lines and pairs are drawn, which the worker sends after.
+        var view = workerView(worker, m.summary, m.cut, file.name);
+        showView(view).then(function () {
+          if (state.view === view) {
+            ui.status.textContent = "Coded " + file.name + ".";
+          }
+        });
       } else if (m.type === "refused") {
         worker.terminate();
         m.refused.phraseSize = m.cut ? m.cut.lineFeedAt - (m.cut.droppedReturn ? 1 : 0) : file.size;

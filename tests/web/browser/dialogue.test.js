@@ -109,6 +109,7 @@ test("the compressed bytes are copied as hex", async () => {
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   await typePhrase(page, "the cat sat on the mat");
   await page.getByRole("button", {name: "Copy the hex"}).click();
+  await page.locator("#action-status", {hasText: "Copied"}).waitFor();
   assert.equal(await page.locator("#action-status").textContent(), "Copied 21 bytes as hex.");
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await text(page, "compressed-hex"));
 });

@@ -47,7 +47,10 @@ set(licence_holder "${CMAKE_MATCH_1}")
 string(STRIP "${CMAKE_MATCH_2}" licence_text)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compress one phrase by pair codes and restore it")
 
-if(WIN32)
+if(EMSCRIPTEN)
+  # The WebAssembly build packs the page alone, which web/CMakeLists.txt
+  # installs: a folder to open or serve as it is.
+elseif(WIN32)
   # The program's version resource (cmake/paircode.rc.in), compiled by the
   # toolchain's windres.
   enable_language(RC)
@@ -116,7 +119,7 @@ else()
           COMPONENT docs)
 endif()
 # Below the prefix, besides the program: what the install test expects.
-if(NOT WIN32)
+if(NOT WIN32 AND NOT EMSCRIPTEN)
   set(PAIRCODE_INSTALLED_DOCS ${CMAKE_INSTALL_MANDIR}/man1/paircode.1.gz
                               ${CMAKE_INSTALL_DOCDIR}/changelog.gz ${CMAKE_INSTALL_DOCDIR}/copyright)
 endif()
@@ -136,7 +139,11 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/out/")
 
-if(WIN32)
+if(EMSCRIPTEN)
+  # paircode-<version>-web.zip: the page in one folder of that name.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-web)
+elseif(WIN32)
   set(CPACK_GENERATOR ZIP)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
   # A cross build would need the target's libraries known to dpkg to work out

@@ -14,8 +14,14 @@ endfunction()
 # Where the kernel gives transparent huge pages on request (Linux has
 # MADV_HUGEPAGE; Windows and the BSDs have no such request), the programs get
 # console/HugePageNew.cpp, an operator new that asks for them for large blocks.
+# Emscripten's headers declare it, but WebAssembly's memory has no pages to
+# ask about.
 include(CheckCXXSymbolExists)
-check_cxx_symbol_exists(MADV_HUGEPAGE sys/mman.h PAIRCODE_HUGE_PAGE_REQUESTS)
+if(EMSCRIPTEN)
+  set(PAIRCODE_HUGE_PAGE_REQUESTS OFF)
+else()
+  check_cxx_symbol_exists(MADV_HUGEPAGE sys/mman.h PAIRCODE_HUGE_PAGE_REQUESTS)
+endif()
 
 # A native Linux program is linked statically: with nothing to load and
 # relocate at start-up, a short phrase's run takes half the time (doc/speed.md).

@@ -14,6 +14,9 @@ extern const Kernel kKernelSse2;
 #if PAIRCODE_NEON_KERNEL
 extern const Kernel kKernelNeon;
 #endif
+#if defined(__wasm_simd128__)
+extern const Kernel kKernelSimd128;
+#endif
 
 const std::vector<const Kernel*>& kernels() {
   // The order of choice: the processor gets the first that it runs, so a
@@ -29,6 +32,9 @@ const std::vector<const Kernel*>& kernels() {
 #endif
 #if PAIRCODE_NEON_KERNEL
     &kKernelNeon,
+#endif
+#if defined(__wasm_simd128__)
+    &kKernelSimd128,
 #endif
     &kKernelScalar,
   };

@@ -2,8 +2,6 @@
 // quoted.
 #include "coder/ReferenceCoder.h"
 
-#include "coder/PairTable.h"
-
 namespace paircode::reference {
 
 std::string compressPhrase(std::string_view phrase) {
@@ -58,46 +56,56 @@ std::string compressPhrase(std::string_view phrase) {
   return out;
 }
 
+DecodedByte decodeByte(Decoder& decoder, const unsigned char b, std::string& out) {
+  PairTable& table = decoder.table;
+  DecodedByte step{};
+
+  // D1. "A byte with its top bit set is a code; with it clear, a literal."
+  if (isCode(b)) {
+    // D2. "A code stands for the pair of the literal pair it was given to.
+    //     A code not given out yet stands for nothing: it is skipped."
+    const auto pair = table.findPair(b);
+    if (!pair) {
+      step.kind = ByteKind::kUnknown;
+      return step;
+    }
+    // D3. "A code that stands for a pair writes that pair and closes the
+    //     open pair, if there is one; the open pair's character stays in the
+    //     output but gets no code."
+    out += static_cast<char>(pair->first);
+    out += static_cast<char>(pair->second);
+    step.kind = ByteKind::kCode;
+    step.pair = *pair;
+    step.dropped = decoder.pairOpen;
+    step.droppedFirst = decoder.openFirst;
+    decoder.pairOpen = false;
+    return step;
+  }
+
+  // D4. "A literal is written out. If no pair is open, it opens one.
+  //     Otherwise it closes the open pair, which gets the next code while
+  //     codes remain, without being looked up."
+  out += static_cast<char>(b);
+  if (!decoder.pairOpen) {
+    decoder.openFirst = b;
+    decoder.pairOpen = true;
+    step.kind = ByteKind::kOpen;
+    return step;
+  }
+  const int codesBefore = table.size();
+  step.kind = ByteKind::kClose;
+  step.pair = Pair{decoder.openFirst, b};
+  step.gotCode = table.add(decoder.openFirst, b);
+  step.code = static_cast<unsigned char>(PairTable::kFirstCode + codesBefore);
+  decoder.pairOpen = false;
+  return step;
+}
+
 std::string uncompressPhrase(std::string_view compressed) {
-  PairTable table;
-  table.reset();
+  Decoder decoder;
   std::string out;
-  // Whether a pair is open is kept apart from its character, so that a NUL
-  // literal opens a pair like any other.
-  bool pairOpen = false;
-  unsigned char openFirst = 0;
-
   for (const char c : compressed) {
-    const auto b = static_cast<unsigned char>(c);
-
-    // D1. "A byte with its top bit set is a code; with it clear, a literal."
-    if (isCode(b)) {
-      // D2. "A code stands for the pair of the literal pair it was given to.
-      //     A code not given out yet stands for nothing: it is skipped."
-      const auto pair = table.findPair(b);
-      if (!pair) {
-        continue;
-      }
-      // D3. "A code that stands for a pair writes that pair and closes the
-      //     open pair, if there is one; the open pair's character stays in
-      //     the output but gets no code."
-      out += static_cast<char>(pair->first);
-      out += static_cast<char>(pair->second);
-      pairOpen = false;
-      continue;
-    }
-
-    // D4. "A literal is written out. If no pair is open, it opens one.
-    //     Otherwise it closes the open pair, which gets the next code while
-    //     codes remain, without being looked up."
-    out += static_cast<char>(b);
-    if (!pairOpen) {
-      openFirst = b;
-      pairOpen = true;
-    } else {
-      table.add(openFirst, b);
-      pairOpen = false;
-    }
+    decodeByte(decoder, static_cast<unsigned char>(c), out);
   }
 
   // D5. "A pair still open at the end is dropped; its character stays in the

@@ -12,6 +12,7 @@
 
 #include "coder/Coder.h"
 #include "coder/Format.h"
+#include "coder/PairTable.h"
 
 namespace paircode::reference {
 
@@ -20,6 +21,46 @@ std::string compressPhrase(std::string_view phrase);
 
 // As paircode::uncompressPhrase.
 std::string uncompressPhrase(std::string_view compressed);
+
+// The decoder between two bytes: its table, and the pair that a literal has
+// opened and no byte has closed yet, if one is open. Whether a pair is open is
+// kept apart from its character, so that a NUL literal opens a pair like any
+// other. A new Decoder is where every decoding starts: an empty table, no pair
+// open.
+struct Decoder {
+  Decoder() { table.reset(); }
+
+  PairTable table;
+  bool pairOpen = false;
+  unsigned char openFirst = 0;
+};
+
+// What one byte did to the decoding.
+enum class ByteKind {
+  kOpen,     // a literal that opened a pair (D4)
+  kClose,    // a literal that closed the open pair (D4)
+  kCode,     // a code that stands for a pair (D2, D3)
+  kUnknown,  // a code not given out yet, skipped (D2)
+};
+
+struct DecodedByte {
+  ByteKind kind;
+  // kClose: the pair closed; kCode: the pair written.
+  Pair pair{};
+  // kClose: whether the closed pair got a code (none once the table is full),
+  // and which.
+  bool gotCode = false;
+  unsigned char code = 0;
+  // kCode: whether a pair was open, whose character the code left without a
+  // pair (D3), and that character.
+  bool dropped = false;
+  unsigned char droppedFirst = 0;
+};
+
+// Decodes one byte: appends what it stands for to `out` and moves the
+// decoding on. uncompressPhrase is this, byte after byte; it is a function of
+// its own so that what each byte did can be shown.
+DecodedByte decodeByte(Decoder& decoder, unsigned char b, std::string& out);
 
 // As paircode::uncompressPhraseInto, in the plainest way: what `restored`
 // held, and its storage, is given back first, so that a dialogue on this coder

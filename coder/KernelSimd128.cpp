@@ -1,0 +1,349 @@
+// The WebAssembly SIMD kernel (simd128): sixteen lookups at
+// once against each slot, and the writers by swizzles. Its twin is the scalar
+// kernel (coder/KernelScalar.cpp), which gives the same answers one at a time.
+//
+// WebAssembly has no way to ask the engine which instructions it runs: a
+// module that holds a SIMD instruction fails to load at all where SIMD is
+// missing. So this kernel is built only where the whole program is compiled
+// for SIMD (-msimd128), and needs nothing at run time.
+//
+// Its vectors are 16 bytes, half the AVX2 kernel's, and the engine compiles
+// them to at most sixteen registers, so where the AVX2 kernel compares 32
+// lookups with each slot, this one compares 16 in each of a few groups. No
+// lookup branches on where or whether its match lies: each matching slot gives
+// a value, every other slot zero, and the values are OR-ed, which needs no
+// first-match pick because at most one slot matches (no pair is held twice, no
+// code is given out twice, and the empty slots hold zeros, which are no
+// entry's code).
+#include "coder/Kernel.h"
+
+#if defined(__wasm_simd128__)
+
+#include <wasm_simd128.h>
+
+#include <cstdint>
+
+namespace paircode {
+namespace {
+
+constexpr int kCodeCount = PairTable::kCodeCount;
+constexpr int kLanes = 16;
+
+inline v128_t loadu(const unsigned char* from) {
+  return wasm_v128_load(from);
+}
+
+inline void storeu(unsigned char* to, v128_t bytes) {
+  wasm_v128_store(to, bytes);
+}
+
+inline v128_t broadcast(unsigned char byte) {
+  return wasm_i8x16_splat(static_cast<signed char>(byte));
+}
+
+// The slots of the table up to the first empty one, each broadcast to a whole
+// vector once per call, so that each lookup group reads them as plain loads.
+// Gives back how many there are.
+int broadcastSlots(const unsigned char* column, const unsigned char* codes, v128_t* out) {
+  int used = 0;
+  for (; used < kCodeCount && codes[used] != 0; ++used) {
+    out[used] = broadcast(column[used]);
+  }
+  return used;
+}
+
+// The first characters of 16 pairs from `from` on, and their second ones.
+inline void sideways(const unsigned char* from, v128_t& firsts, v128_t& seconds) {
+  const v128_t low = loadu(from);
+  const v128_t high = loadu(from + kLanes);
+  firsts = wasm_i8x16_shuffle(low, high, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  seconds =
+      wasm_i8x16_shuffle(low, high, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+}
+
+// Lookups per group: each slot's vectors are loaded once for this many groups
+// of 16 pairs, and the groups' pairs and answers stay in registers.
+constexpr std::size_t kPairGroups = 3;
+
+void codesOfPairsSimd128(const TableColumns& table, const unsigned char* pairs, std::size_t count,
+                         unsigned char* codes) {
+  v128_t slotFirst[kCodeCount];
+  v128_t slotSecond[kCodeCount];
+  v128_t slotCode[kCodeCount];
+  const int used = broadcastSlots(table.first, table.code, slotFirst);
+  broadcastSlots(table.second, table.code, slotSecond);
+  broadcastSlots(table.code, table.code, slotCode);
+
+  std::size_t i = 0;
+  for (; i + kPairGroups * kLanes <= count; i += kPairGroups * kLanes) {
+    v128_t firsts[kPairGroups];
+    v128_t seconds[kPairGroups];
+    v128_t found[kPairGroups];
+    for (std::size_t g = 0; g < kPairGroups; ++g) {
+      sideways(pairs + 2 * (i + g * kLanes), firsts[g], seconds[g]);
+      found[g] = wasm_i8x16_splat(0);
+    }
+    for (int slot = 0; slot < used; ++slot) {
+      for (std::size_t g = 0; g < kPairGroups; ++g) {
+        const v128_t match = wasm_v128_and(wasm_i8x16_eq(firsts[g], slotFirst[slot]),
+                                           wasm_i8x16_eq(seconds[g], slotSecond[slot]));
+        found[g] = wasm_v128_or(found[g], wasm_v128_and(match, slotCode[slot]));
+      }
+    }
+    for (std::size_t g = 0; g < kPairGroups; ++g) {
+      storeu(codes + i + g * kLanes, found[g]);
+    }
+  }
+
+  // The last pairs, fewer than a whole set of groups: sixteen at a time from
+  // a copy with room for them, the answers past `count` left out.
+  for (; i < count; i += kLanes) {
+    const std::size_t here = count - i < kLanes ? count - i : kLanes;
+    unsigned char some[2 * kLanes] = {};
+    for (std::size_t k = 0; k < 2 * here; ++k) {
+      some[k] = pairs[2 * i + k];
+    }
+    v128_t firsts;
+    v128_t seconds;
+    sideways(some, firsts, seconds);
+    v128_t found = wasm_i8x16_splat(0);
+    for (int slot = 0; slot < used; ++slot) {
+      const v128_t match = wasm_v128_and(wasm_i8x16_eq(firsts, slotFirst[slot]),
+                                         wasm_i8x16_eq(seconds, slotSecond[slot]));
+      found = wasm_v128_or(found, wasm_v128_and(match, slotCode[slot]));
+    }
+    unsigned char answers[kLanes];
+    storeu(answers, found);
+    for (std::size_t k = 0; k < here; ++k) {
+      codes[i + k] = answers[k];
+    }
+  }
+}
+
+// Codes per group, as for the pairs.
+constexpr std::size_t kCodeGroups = 6;
+
+void indexesOfCodesSimd128(const TableColumns& table, const unsigned char* codes, std::size_t count,
+                           unsigned char* indexes) {
+  // Each slot gives kCodeCount - slot where it matches, at least 1, so that
+  // the index is kCodeCount less the OR of them: kCodeCount where none does.
+  v128_t slotCode[kCodeCount];
+  v128_t slotDistance[kCodeCount];
+  const int used = broadcastSlots(table.code, table.code, slotCode);
+  for (int slot = 0; slot < used; ++slot) {
+    slotDistance[slot] = broadcast(static_cast<unsigned char>(kCodeCount - slot));
+  }
+  const v128_t end = broadcast(kCodeCount);
+
+  std::size_t i = 0;
+  for (; i + kCodeGroups * kLanes <= count; i += kCodeGroups * kLanes) {
+    v128_t wanted[kCodeGroups];
+    v128_t found[kCodeGroups];
+    for (std::size_t g = 0; g < kCodeGroups; ++g) {
+      wanted[g] = loadu(codes + i + g * kLanes);
+      found[g] = wasm_i8x16_splat(0);
+    }
+    for (int slot = 0; slot < used; ++slot) {
+      for (std::size_t g = 0; g < kCodeGroups; ++g) {
+        found[g] = wasm_v128_or(
+            found[g], wasm_v128_and(wasm_i8x16_eq(wanted[g], slotCode[slot]), slotDistance[slot]));
+      }
+    }
+    for (std::size_t g = 0; g < kCodeGroups; ++g) {
+      storeu(indexes + i + g * kLanes, wasm_i8x16_sub(end, found[g]));
+    }
+  }
+  for (; i < count; i += kLanes) {
+    const std::size_t here = count - i < kLanes ? count - i : kLanes;
+    unsigned char some[kLanes] = {};
+    for (std::size_t k = 0; k < here; ++k) {
+      some[k] = codes[i + k];
+    }
+    const v128_t wanted = loadu(some);
+    v128_t found = wasm_i8x16_splat(0);
+    for (int slot = 0; slot < used; ++slot) {
+      found = wasm_v128_or(
+          found, wasm_v128_and(wasm_i8x16_eq(wanted, slotCode[slot]), slotDistance[slot]));
+    }
+    unsigned char answers[kLanes];
+    storeu(answers, wasm_i8x16_sub(end, found));
+    for (std::size_t k = 0; k < here; ++k) {
+      indexes[i + k] = answers[k];
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The writers, eight pairs or bytes at a time, by swizzles worked out when
+// compiling for each of the 256 ways that eight pairs can have codes, or
+// eight bytes be codes (as the AVX2 kernel's shuffles). A swizzle index of
+// 16 or more gives a zero byte.
+
+constexpr unsigned char kZero = 0x80;
+
+struct ItemSwizzles {
+  alignas(16) unsigned char from[256][16];  // where each byte of the items comes from
+  unsigned char length[256];                // how many bytes the items take
+};
+
+constexpr ItemSwizzles makeItemSwizzles() {
+  ItemSwizzles swizzles{};
+  for (int coded = 0; coded < 256; ++coded) {
+    int out = 0;
+    for (int pair = 0; pair < 8; ++pair) {
+      swizzles.from[coded][out++] = static_cast<unsigned char>(2 * pair);
+      if ((coded >> pair & 1) == 0) {
+        swizzles.from[coded][out++] = static_cast<unsigned char>(2 * pair + 1);
+      }
+    }
+    swizzles.length[coded] = static_cast<unsigned char>(out);
+    while (out < 16) {
+      swizzles.from[coded][out++] = kZero;  // overwritten by the next items
+    }
+  }
+  return swizzles;
+}
+
+constexpr ItemSwizzles kItemSwizzles = makeItemSwizzles();
+
+inline v128_t swizzleFor(const unsigned char (&from)[256][16], unsigned which) {
+  return wasm_v128_load(from[which]);
+}
+
+std::size_t writeItemsSimd128(const unsigned char* pairs, const unsigned char* codes,
+                              std::size_t count, unsigned char* out) {
+  unsigned char* write = out;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const v128_t pairBytes = loadu(pairs + 2 * i);
+    const v128_t eightCodes = wasm_v128_load64_zero(codes + i);
+    // A code has its top bit set and a first character not: the larger of
+    // the two is the item's first byte, and a missing code (0) never wins.
+    const v128_t codeBytes = wasm_i8x16_shuffle(eightCodes, wasm_i8x16_splat(0), 0, 16, 1, 16, 2,
+                                                16, 3, 16, 4, 16, 5, 16, 6, 16, 7, 16);
+    const v128_t items = wasm_u8x16_max(pairBytes, codeBytes);
+    const auto coded = static_cast<unsigned>(wasm_i8x16_bitmask(eightCodes));
+    storeu(write, wasm_i8x16_swizzle(items, swizzleFor(kItemSwizzles.from, coded)));
+    write += kItemSwizzles.length[coded];
+  }
+  write += writeItemsScalar(pairs + 2 * i, codes + i, count - i, write);
+  return static_cast<std::size_t>(write - out);
+}
+
+struct ExpandSwizzles {
+  alignas(16) unsigned char gather[256][16];    // where each code comes from
+  alignas(16) unsigned char literals[256][16];  // where each output byte's literal comes from
+  alignas(16) unsigned char pairs[256][16];     // where each output byte's pair byte comes from
+  unsigned char codeCount[256];
+};
+
+constexpr ExpandSwizzles makeExpandSwizzles() {
+  ExpandSwizzles swizzles{};
+  for (int codes = 0; codes < 256; ++codes) {
+    int gathered = 0;
+    int out = 0;
+    for (int byte = 0; byte < 8; ++byte) {
+      if ((codes >> byte & 1) == 0) {
+        swizzles.literals[codes][out] = static_cast<unsigned char>(byte);
+        swizzles.pairs[codes][out++] = kZero;
+        continue;
+      }
+      swizzles.gather[codes][gathered] = static_cast<unsigned char>(byte);
+      for (int half = 0; half < 2; ++half) {
+        swizzles.literals[codes][out] = kZero;
+        swizzles.pairs[codes][out++] = static_cast<unsigned char>(2 * gathered + half);
+      }
+      ++gathered;
+    }
+    swizzles.codeCount[codes] = static_cast<unsigned char>(gathered);
+    for (int rest = gathered; rest < 16; ++rest) {
+      swizzles.gather[codes][rest] = kZero;
+    }
+    for (; out < 16; ++out) {
+      swizzles.literals[codes][out] = kZero;
+      swizzles.pairs[codes][out] = kZero;
+    }
+  }
+  return swizzles;
+}
+
+constexpr ExpandSwizzles kExpandSwizzles = makeExpandSwizzles();
+
+std::size_t gatherCodesSimd128(const unsigned char* bytes, std::size_t length,
+                               unsigned char* codes) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    const v128_t eight = wasm_v128_load64_zero(bytes + i);
+    const auto which = static_cast<unsigned>(wasm_i8x16_bitmask(eight));
+    wasm_v128_store64_lane(codes + count,
+                           wasm_i8x16_swizzle(eight, swizzleFor(kExpandSwizzles.gather, which)), 0);
+    count += kExpandSwizzles.codeCount[which];
+  }
+  return count + gatherCodesScalar(bytes + i, length - i, codes + count);
+}
+
+std::size_t expandItemsSimd128(const unsigned char* bytes, std::size_t length,
+                               const unsigned char* pairs, unsigned char* out) {
+  unsigned char* write = out;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    const v128_t eight = wasm_v128_load64_zero(bytes + i);
+    const auto which = static_cast<unsigned>(wasm_i8x16_bitmask(eight));
+    // The pairs of up to eight codes, sixteen bytes; one swizzle puts each
+    // literal in its place, another each pair, and the two are OR-ed. Fewer
+    // codes before byte i than bytes keep those sixteen within the
+    // 2 * length bytes of pairs.
+    const v128_t somePairs = loadu(pairs);
+    const v128_t items =
+        wasm_v128_or(wasm_i8x16_swizzle(eight, swizzleFor(kExpandSwizzles.literals, which)),
+                     wasm_i8x16_swizzle(somePairs, swizzleFor(kExpandSwizzles.pairs, which)));
+    storeu(write, items);
+    write += 8 + kExpandSwizzles.codeCount[which];
+    pairs += 2 * kExpandSwizzles.codeCount[which];
+  }
+  write += expandItemsScalar(bytes + i, length - i, pairs, write);
+  return static_cast<std::size_t>(write - out);
+}
+
+// The pairs of 16 slots at a time: each column's 128 bytes are eight swizzle
+// tables of sixteen; index - 16t picks from table t, and is 16 or more (a
+// zero byte) for every index outside it, so OR-ing the eight gives each
+// index's byte with no blend.
+void pairsAtSimd128(const TableColumns& table, const unsigned char* indexes, std::size_t count,
+                    unsigned char* pairs) {
+  constexpr int kTables = kCodeCount / kLanes;
+  v128_t firstTable[kTables];
+  v128_t secondTable[kTables];
+  for (int t = 0; t < kTables; ++t) {
+    firstTable[t] = wasm_v128_load(table.first + kLanes * t);
+    secondTable[t] = wasm_v128_load(table.second + kLanes * t);
+  }
+  std::size_t k = 0;
+  for (; k + kLanes <= count; k += kLanes) {
+    v128_t index = loadu(indexes + k);
+    v128_t firsts = wasm_i8x16_splat(0);
+    v128_t seconds = wasm_i8x16_splat(0);
+    for (int t = 0; t < kTables; ++t) {
+      firsts = wasm_v128_or(firsts, wasm_i8x16_swizzle(firstTable[t], index));
+      seconds = wasm_v128_or(seconds, wasm_i8x16_swizzle(secondTable[t], index));
+      index = wasm_i8x16_sub(index, broadcast(kLanes));
+    }
+    storeu(pairs + 2 * k, wasm_i8x16_shuffle(firsts, seconds, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5,
+                                             21, 6, 22, 7, 23));
+    storeu(pairs + 2 * k + kLanes, wasm_i8x16_shuffle(firsts, seconds, 8, 24, 9, 25, 10, 26, 11, 27,
+                                                      12, 28, 13, 29, 14, 30, 15, 31));
+  }
+  pairsAtScalar(table, indexes + k, count - k, pairs + 2 * k);
+}
+
+}  // namespace
+
+extern const Kernel kKernelSimd128 = {"simd128",           {},
+                                      codesOfPairsSimd128, indexesOfCodesSimd128,
+                                      writeItemsSimd128,   gatherCodesSimd128,
+                                      expandItemsSimd128,  pairsAtSimd128};
+
+}  // namespace paircode
+
+#endif  // defined(__wasm_simd128__)

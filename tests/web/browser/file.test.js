@@ -1,0 +1,175 @@
+// A phrase from a file of several MiB, coded in the page's worker: the
+// progress and its cancel, the sizes and the table in full, the pairs a page
+// at a time, and the compressed bytes saved as a file, compared with the
+// native program's.
+"use strict";
+
+const {test, before, after} = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const {launch, openPage, typePhrase, text, assertNoProblems, native} = require("./browser.js");
+
+// Words and numbers in a fixed pseudo-random order, so that the pairs repeat at every
+// offset and the table fills early, as in prose. A line feed near the end:
+// the console and the page code only the first line.
+function makePhrase(size) {
+  const words = ("the of and to in is was that for on with as by at from his her it an be this which or are " +
+    "quick brown fox jumps over lazy dog pack my box with five dozen liquor jugs").split(" ");
+  const out = Buffer.alloc(size);
+  let seed = 12345;
+  let at = 0;
+  while (at < size) {
+    seed = (seed * 1103515245 + 12345) >>> 0;
+    const number = seed & 3 ? "" : " " + ((seed >>> 4) % 1000);
+    at += out.write(words[(seed >>> 16) % words.length] + number + " ", at);
+  }
+  out.write("\nnot read", size - 9);
+  return out;
+}
+
+const kSize = 6 << 20;
+let dir;
+let phraseFile;
+let browser;
+before(async () => {
+  dir = fs.mkdtempSync(path.join(os.tmpdir(), "paircode-page-"));
+  phraseFile = path.join(dir, "phrase.txt");
+  fs.writeFileSync(phraseFile, makePhrase(kSize));
+  browser = await launch();
+});
+after(async () => {
+  await browser.close();
+  fs.rmSync(dir, {recursive: true, force: true});
+});
+
+test("a file is coded in a worker: cancelled, loaded again, shown and saved", async () => {
+  const {page, problems} = await openPage(browser);
+  await typePhrase(page, "abab");
+  const fileInput = page.getByTestId("phrase-file");
+
+  // Cancelled: the progress goes, the phrase before stays, and the worker
+  // that was stopped never answers.
+  await fileInput.setInputFiles(phraseFile);
+  const progress = page.locator("#progress");
+  await progress.waitFor();
+  assert.ok(await page.locator("#progress-bar").isVisible());
+  await page.getByRole("button", {name: "Cancel"}).click();
+  assert.equal(await progress.isVisible(), false);
+  assert.match(await page.locator("#status").textContent(), /^Cancelled: phrase\.txt was not coded/);
+  await page.waitForTimeout(1500);
+  assert.equal(await text(page, "compressed-hex"), "61 62 80");
+
+  // Loaded again, to the end; the page answers while the worker codes.
+  await fileInput.setInputFiles([]);
+  await fileInput.setInputFiles(phraseFile);
+  assert.equal(await page.evaluate(() => 6 * 7), 42);
+  await page.locator("#status", {hasText: "Coded phrase.txt."}).waitFor({timeout: 60000});
+  assert.equal(await progress.isVisible(), false);
+  const lineLength = kSize - 9;
+  assert.equal(await page.locator("#phrase-size").textContent(), String(lineLength));
+  assert.equal(await page.locator("#phrase-human").textContent(), " (6.0 MiB)");
+  assert.match(await page.locator("#cut-note").textContent(), new RegExp(`line feed at offset ${lineLength}; the 8 bytes after it`));
+  assert.equal(await page.getByTestId("table-row").count(), 128);
+  assert.match(await page.locator("#fill-note").textContent(), /^All 128 codes are given out/);
+  assert.match(await page.locator("#same-note").textContent(), /^The same 128 codes/);
+  assert.equal(await page.locator("#pairs .pair").count(), 512);
+  assert.match(await page.locator("#hex-note").textContent(), /^The first 65536 of \d+ bytes are shown/);
+
+  // A page of pairs deep in the phrase.
+  await page.getByLabel("Go to offset").fill(String(lineLength - 1));
+  await page.getByLabel("Go to offset").press("Enter");
+  const lastPair = Math.floor((lineLength - 1) / 2);
+  await page.locator(`#pairs .pair[data-pair="${lastPair}"]`).waitFor();
+  assert.match(await page.locator("#page-info").textContent(), new RegExp(`of ${lastPair + 1} `));
+
+  // Saved: the bytes as the console writes them.
+  const [download] = await Promise.all([page.waitForEvent("download"), page.getByTestId("save").click()]);
+  assert.equal(download.suggestedFilename(), "phrase.txt.paircode");
+  const saved = fs.readFileSync(await download.path());
+  assert.equal(String(saved.length), await text(page, "compressed-size"));
+  assert.equal(saved.subarray(0, 65536).toString("hex").match(/../g).join(" "), await text(page, "compressed-hex"));
+  if (native) {
+    const run = native(fs.readFileSync(phraseFile));
+    assert.equal(run.status, 0);
+    assert.ok(saved.equals(run.compressed), "the saved bytes are the native program's");
+  }
+  assertNoProblems(problems);
+  await page.context().close();
+});
+
+test("a file that cannot be read gets the console's words, and the phrase before stays", async () => {
+  const {page} = await openPage(browser);
+  await typePhrase(page, "abab");
+  const changed = path.join(dir, "changed.txt");
+  fs.writeFileSync(changed, "abcd");
+  // The file changes after it was chosen and before the worker reads it,
+  // which the browser refuses to read.
+  await page.evaluate(() => {
+    const input = document.querySelector('[data-testid="phrase-file"]');
+    input.addEventListener("change", (event) => event.stopImmediatePropagation(), {capture: true, once: true});
+  });
+  await page.getByTestId("phrase-file").setInputFiles(changed);
+  fs.writeFileSync(changed, "changed since");
+  await page.getByTestId("phrase-file").dispatchEvent("change");
+  const error = page.getByTestId("error");
+  await error.waitFor();
+  assert.match(await error.textContent(), /^paircode: read error: /);
+  assert.match(await page.locator("#status").textContent(), /changed\.txt was not coded; what is shown is the phrase before it/);
+  assert.equal(await text(page, "compressed-hex"), "61 62 80");
+  await page.context().close();
+});
+
+test("a refused byte deep in a file is shown in its context", async () => {
+  const {page, problems} = await openPage(browser);
+  const phrase = Buffer.concat([Buffer.from("ab".repeat(5000)), Buffer.from("é"), Buffer.from("cd".repeat(100))]);
+  await page.getByTestId("phrase-file").setInputFiles({name: "accent.txt", mimeType: "text/plain", buffer: phrase});
+  const error = page.getByTestId("error");
+  await error.waitFor();
+  assert.equal(await error.textContent(), "paircode: cannot code byte 0xc3 at position 10001: only 7-bit characters (0x00 to 0x7f) can be coded");
+  assert.equal(await page.locator("#line-phrase mark").textContent(), "é");
+  assert.match(await page.locator("#line-phrase").textContent(), /^…(ab)+é(cd)+…$/);
+  assertNoProblems(problems);
+  await page.context().close();
+});
+
+test("a file dropped on the page is coded as a chosen one is", async () => {
+  const {page, problems} = await openPage(browser);
+  // Playwright drags no file from the desktop: the drag's events carry one.
+  const drag = await page.evaluateHandle(() => {
+    const data = new DataTransfer();
+    data.items.add(new File(["cdcd\r\nnot read"], "dropped.txt", {type: "text/plain"}));
+    return data;
+  });
+  await page.dispatchEvent("main", "dragenter", {dataTransfer: drag});
+  assert.ok(await page.locator("#drop-overlay").isVisible());
+  await page.dispatchEvent("main", "drop", {dataTransfer: drag});
+  await page.locator("#status", {hasText: "Coded dropped.txt."}).waitFor();
+  assert.equal(await page.locator("#drop-overlay").isVisible(), false);
+  assert.equal(await text(page, "compressed-hex"), "63 64 80");
+  assert.match(await page.locator("#cut-note").textContent(), /^dropped\.txt: the phrase is the file's first line/);
+  assertNoProblems(problems);
+  await page.context().close();
+});
+
+test("a file whose first line ends early: the rest is left unread and counted", async () => {
+  const {page, problems} = await openPage(browser);
+  const size = (16 << 20) + 4096;
+  const file = Buffer.alloc(size, "x");
+  file.write("ab\r\n", 0);
+  const name = path.join(dir, "early.txt");
+  fs.writeFileSync(name, file);
+  await page.getByTestId("phrase-file").setInputFiles(name);
+  await page.locator("#status", {hasText: "Coded early.txt."}).waitFor();
+  assert.equal(await text(page, "compressed-hex"), "61 62");
+  assert.equal(
+    await page.locator("#cut-note").textContent(),
+    `early.txt: the phrase is the file's first line, up to the line feed at offset 3 (the carriage return before it is dropped too); the ${size - 4} bytes after it are not coded, as the console reads one line.`
+  );
+  if (native) {
+    assert.ok(native(file).compressed.equals(Buffer.from("ab")));
+  }
+  assertNoProblems(problems);
+  await page.context().close();
+});

@@ -1,0 +1,111 @@
+// What the console would refuse or cut: a byte it cannot code, named in the
+// console's own words and marked in the phrase; and a pasted phrase cut at its
+// first line feed, as the console reads one line.
+"use strict";
+
+const {test, before, after, beforeEach, afterEach} = require("node:test");
+const assert = require("node:assert/strict");
+const {launch, openPage, typePhrase, text, assertNoProblems, native} = require("./browser.js");
+
+const kOnly7Bit = "only 7-bit characters (0x00 to 0x7f) can be coded";
+
+// Phrases with a byte of 0x80 or above, the message, and the character marked.
+const refused = [
+  {name: "AccentedLetter", phrase: "café", message: `cannot code byte 0xc3 at position 4: ${kOnly7Bit}`, marked: "é"},
+  {name: "FirstOfSeveral", phrase: "naïve façade", message: `cannot code byte 0xc3 at position 3: ${kOnly7Bit}`, marked: "ï"},
+  {name: "FourByteCharacterFirst", phrase: "😀 ok", message: `cannot code byte 0xf0 at position 1: ${kOnly7Bit}`, marked: "😀"},
+];
+
+let browser;
+let session;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser.close();
+});
+// Each test has a page of its own, freshly opened.
+beforeEach(async () => {
+  session = await openPage(browser);
+});
+afterEach(async () => {
+  await session.context.close();
+});
+
+for (const {name, phrase, message, marked} of refused) {
+  test(`refused phrase ${name}: the console's words and the byte marked`, async () => {
+    const {page, problems} = session;
+    await typePhrase(page, "abab");
+    await typePhrase(page, phrase);
+    const error = page.getByTestId("error");
+    assert.ok(await error.isVisible());
+    assert.equal(await error.textContent(), "paircode: " + message);
+    assert.equal(await page.locator("#line-phrase mark").textContent(), marked);
+    assert.equal(await page.locator("#line-phrase").textContent(), phrase);
+    // Nothing coded is left standing from the phrase before.
+    assert.equal(await text(page, "compressed-hex"), "");
+    assert.equal(await page.getByTestId("table-row").count(), 0);
+    assert.equal(await page.getByTestId("restored").isVisible(), false);
+    assert.equal(await page.getByTestId("phrase").getAttribute("aria-invalid"), "true");
+    if (native) {
+      const run = native(Buffer.from(phrase + "\n"));
+      assert.equal(run.status, 1);
+      assert.equal(run.stderr, (await error.textContent()) + "\n");
+    }
+    // Mended, it codes again.
+    await typePhrase(page, "abab");
+    assert.equal(await error.isVisible(), false);
+    assert.equal(await text(page, "compressed-hex"), "61 62 80");
+    assertNoProblems(problems);
+  });
+}
+
+// Text and the line that the console reads from it: pasted into the phrase
+// box (where the browser has made every line end a line feed already) and
+// in a file, byte for byte.
+const lines = [
+  {name: "SecondLineIsNotRead", text: "abab\ncdcd", line: "abab", note: /line feed at offset 4; the 4 bytes after it/},
+  {name: "EmptyFirstLine", text: "\nabc", line: "", note: /line feed at offset 0; the 3 bytes after it/},
+  {name: "NoLineFeed", text: "abc", line: "abc", note: null},
+];
+const fileLines = [
+  ...lines,
+  {name: "CarriageReturnBeforeTheLineFeedIsDropped", text: "abc\r\nxyz\n", line: "abc", note: /offset 4 \(the carriage return before it is dropped too\); the 4 bytes/},
+  {name: "CarriageReturnElsewhereIsKept", text: "ab\rcd", line: "ab\rcd", note: null},
+];
+
+async function checkLine(page, typed, line, note) {
+  const padded = line.length % 2 ? line + " " : line;
+  assert.equal(await text(page, "restored"), padded);
+  const cut = page.locator("#cut-note");
+  if (note) {
+    assert.ok(await cut.isVisible());
+    assert.match(await cut.textContent(), note);
+  } else {
+    assert.equal(await cut.isVisible(), false);
+  }
+  if (native) {
+    const run = native(Buffer.from(typed));
+    assert.equal(await text(page, "restored"), run.restored.toString("latin1"));
+    assert.equal(await text(page, "compressed-size"), String(run.compressed.length));
+  }
+}
+
+for (const {name, text: typed, line, note} of lines) {
+  test(`pasted phrase ${name}: the line that the console reads`, async () => {
+    const {page} = session;
+    await typePhrase(page, typed);
+    await checkLine(page, typed, line, note);
+  });
+}
+
+for (const {name, text: typed, line, note} of fileLines) {
+  test(`phrase from a file ${name}: the line that the console reads`, async () => {
+    const {page, problems} = session;
+    const fileName = name + ".txt";
+    await page.getByTestId("phrase-file").setInputFiles({name: fileName, mimeType: "text/plain", buffer: Buffer.from(typed)});
+    await page.locator("#status", {hasText: `Coded ${fileName}.`}).waitFor();
+    await checkLine(page, typed, line, note);
+    assertNoProblems(problems);
+  });
+}

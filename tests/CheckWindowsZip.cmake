@@ -57,6 +57,12 @@ if(NOT readme MATCHES "^paircode ${version} for Windows" OR NOT manual MATCHES "
   message(FATAL_ERROR "README.txt or paircode.txt in ${ZIP} does not name paircode ${VERSION}")
 endif()
 
+# README.txt is for whoever runs the program: how to build it is the
+# developers' documentation, not this one's.
+if(readme MATCHES "(cmake|cpack|ctest|apt-get|mingw|g\\+\\+|em\\+\\+|npm )")
+  message(FATAL_ERROR "README.txt in ${ZIP} holds a build command (${CMAKE_MATCH_1})")
+endif()
+
 # The Windows runtime's text mode: CR LF in, CR LF out.
 file(WRITE "${SCRATCH}/input" "abababab\r\n")
 execute_process(COMMAND "${WINE}" "${folder}/paircode.exe" INPUT_FILE "${SCRATCH}/input"

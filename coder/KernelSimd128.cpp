@@ -14,7 +14,10 @@
 // a value, every other slot zero, and the values are OR-ed, which needs no
 // first-match pick because at most one slot matches (no pair is held twice, no
 // code is given out twice, and the empty slots hold zeros, which are no
-// entry's code).
+// entry's code). The code lookups too few for a set of groups go one code at
+// a time against the whole code column, as the AVX2 kernel's do, the lowest
+// matching slot taken from a bit mask by a count of zeros, again with no
+// branch.
 #include "coder/Kernel.h"
 
 #if defined(__wasm_simd128__)
@@ -140,52 +143,65 @@ struct CodeSlot {
   v128_t distance;
 };
 
+// The slot of one code, against the whole code column: each sixteen slots'
+// matches as sixteen bits, and the index is the number of slots before the
+// first bit set, kCodeCount where none is. Costs little without the slots'
+// broadcasting, so it serves the last codes of a call, and calls with too
+// few codes for a set of groups.
+inline unsigned char indexOfCode(const v128_t (&column)[kCodeCount / kLanes], unsigned char code) {
+  const v128_t wanted = broadcast(code);
+  std::uint64_t halves[2] = {0, 0};
+  for (int part = 0; part < kCodeCount / kLanes; ++part) {
+    const auto bits = static_cast<std::uint64_t>(
+        static_cast<std::uint16_t>(wasm_i8x16_bitmask(wasm_i8x16_eq(column[part], wanted))));
+    halves[part / 4] |= bits << (kLanes * (part % 4));
+  }
+  // Zeros below the lowest bit set, 64 where none is (the engine's count
+  // gives that, with no branch).
+  auto zeros = [](std::uint64_t bits) { return bits != 0 ? __builtin_ctzll(bits) : 64; };
+  const int low = zeros(halves[0]);
+  return static_cast<unsigned char>(low + (low == 64 ? zeros(halves[1]) : 0));
+}
+static_assert(PairTable::kCodeCount == 128, "the code column is two halves of 64 bits");
+
 void indexesOfCodesSimd128(const TableColumns& table, const unsigned char* codes, std::size_t count,
                            unsigned char* indexes) {
-  CodeSlot slots[kCodeCount];
-  int used = 0;
-  for (; used < kCodeCount && table.code[used] != 0; ++used) {
-    slots[used] = {broadcast(table.code[used]),
-                   broadcast(static_cast<unsigned char>(kCodeCount - used))};
-  }
-  const CodeSlot* const end = slots + used;
-  const v128_t none = broadcast(kCodeCount);
-
   std::size_t i = 0;
-  for (; i + kCodeGroups * kLanes <= count; i += kCodeGroups * kLanes) {
-    v128_t wanted[kCodeGroups];
-    v128_t found[kCodeGroups];
-    for (std::size_t g = 0; g < kCodeGroups; ++g) {
-      wanted[g] = loadu(codes + i + g * kLanes);
-      found[g] = wasm_i8x16_splat(0);
+  if (count >= kCodeGroups * kLanes) {
+    CodeSlot slots[kCodeCount];
+    int used = 0;
+    for (; used < kCodeCount && table.code[used] != 0; ++used) {
+      slots[used] = {broadcast(table.code[used]),
+                     broadcast(static_cast<unsigned char>(kCodeCount - used))};
     }
-    for (const CodeSlot* slot = slots; slot != end; ++slot) {
-      const v128_t code = slot->code;
-      const v128_t distance = slot->distance;
+    const CodeSlot* const end = slots + used;
+    const v128_t none = broadcast(kCodeCount);
+    for (; i + kCodeGroups * kLanes <= count; i += kCodeGroups * kLanes) {
+      v128_t wanted[kCodeGroups];
+      v128_t found[kCodeGroups];
       for (std::size_t g = 0; g < kCodeGroups; ++g) {
-        found[g] = wasm_v128_or(found[g], wasm_v128_and(wasm_i8x16_eq(wanted[g], code), distance));
+        wanted[g] = loadu(codes + i + g * kLanes);
+        found[g] = wasm_i8x16_splat(0);
+      }
+      for (const CodeSlot* slot = slots; slot != end; ++slot) {
+        const v128_t code = slot->code;
+        const v128_t distance = slot->distance;
+        for (std::size_t g = 0; g < kCodeGroups; ++g) {
+          found[g] =
+              wasm_v128_or(found[g], wasm_v128_and(wasm_i8x16_eq(wanted[g], code), distance));
+        }
+      }
+      for (std::size_t g = 0; g < kCodeGroups; ++g) {
+        storeu(indexes + i + g * kLanes, wasm_i8x16_sub(none, found[g]));
       }
     }
-    for (std::size_t g = 0; g < kCodeGroups; ++g) {
-      storeu(indexes + i + g * kLanes, wasm_i8x16_sub(none, found[g]));
-    }
   }
-  for (; i < count; i += kLanes) {
-    const std::size_t here = count - i < kLanes ? count - i : kLanes;
-    unsigned char some[kLanes] = {};
-    for (std::size_t k = 0; k < here; ++k) {
-      some[k] = codes[i + k];
-    }
-    const v128_t wanted = loadu(some);
-    v128_t found = wasm_i8x16_splat(0);
-    for (const CodeSlot* slot = slots; slot != end; ++slot) {
-      found = wasm_v128_or(found, wasm_v128_and(wasm_i8x16_eq(wanted, slot->code), slot->distance));
-    }
-    unsigned char answers[kLanes];
-    storeu(answers, wasm_i8x16_sub(none, found));
-    for (std::size_t k = 0; k < here; ++k) {
-      indexes[i + k] = answers[k];
-    }
+  v128_t column[kCodeCount / kLanes];
+  for (int part = 0; part < kCodeCount / kLanes; ++part) {
+    column[part] = loadu(table.code + kLanes * part);
+  }
+  for (; i < count; ++i) {
+    indexes[i] = indexOfCode(column, codes[i]);
   }
 }
 

@@ -14,7 +14,10 @@
 // a value, every other slot zero, and the values are OR-ed, which needs no
 // first-match pick because at most one slot matches (no pair is held twice, no
 // code is given out twice, and the empty slots hold zeros, which are no
-// entry's code).
+// entry's code). The code lookups too few for a set of groups go one code at
+// a time against the whole code column, as the AVX2 kernel's do, the lowest
+// matching slot taken from a bit mask by a count of zeros, again with no
+// branch.
 #include "coder/Kernel.h"
 
 #if defined(__wasm_simd128__)
@@ -41,17 +44,6 @@ inline v128_t broadcast(unsigned char byte) {
   return wasm_i8x16_splat(static_cast<signed char>(byte));
 }
 
-// The slots of the table up to the first empty one, each broadcast to a whole
-// vector once per call, so that each lookup group reads them as plain loads.
-// Gives back how many there are.
-int broadcastSlots(const unsigned char* column, const unsigned char* codes, v128_t* out) {
-  int used = 0;
-  for (; used < kCodeCount && codes[used] != 0; ++used) {
-    out[used] = broadcast(column[used]);
-  }
-  return used;
-}
-
 // The first characters of 16 pairs from `from` on, and their second ones.
 inline void sideways(const unsigned char* from, v128_t& firsts, v128_t& seconds) {
   const v128_t low = loadu(from);
@@ -61,18 +53,34 @@ inline void sideways(const unsigned char* from, v128_t& firsts, v128_t& seconds)
       wasm_i8x16_shuffle(low, high, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
 }
 
+// One slot broadcast: its three vectors side by side, so that the scan walks
+// one pointer and each vector is a load at a fixed offset from it, where
+// three arrays would cost the engine an address computation for each.
+struct PairSlot {
+  v128_t first;
+  v128_t second;
+  v128_t code;
+};
+
+// Broadcasts the slots up to the first empty one, once per call; gives back
+// how many there are.
+int broadcastPairSlots(const TableColumns& table, PairSlot* out) {
+  int used = 0;
+  for (; used < kCodeCount && table.code[used] != 0; ++used) {
+    out[used] = {broadcast(table.first[used]), broadcast(table.second[used]),
+                 broadcast(table.code[used])};
+  }
+  return used;
+}
+
 // Lookups per group: each slot's vectors are loaded once for this many groups
 // of 16 pairs, and the groups' pairs and answers stay in registers.
 constexpr std::size_t kPairGroups = 3;
 
 void codesOfPairsSimd128(const TableColumns& table, const unsigned char* pairs, std::size_t count,
                          unsigned char* codes) {
-  v128_t slotFirst[kCodeCount];
-  v128_t slotSecond[kCodeCount];
-  v128_t slotCode[kCodeCount];
-  const int used = broadcastSlots(table.first, table.code, slotFirst);
-  broadcastSlots(table.second, table.code, slotSecond);
-  broadcastSlots(table.code, table.code, slotCode);
+  PairSlot slots[kCodeCount];
+  const PairSlot* const end = slots + broadcastPairSlots(table, slots);
 
   std::size_t i = 0;
   for (; i + kPairGroups * kLanes <= count; i += kPairGroups * kLanes) {
@@ -83,11 +91,14 @@ void codesOfPairsSimd128(const TableColumns& table, const unsigned char* pairs, 
       sideways(pairs + 2 * (i + g * kLanes), firsts[g], seconds[g]);
       found[g] = wasm_i8x16_splat(0);
     }
-    for (int slot = 0; slot < used; ++slot) {
+    for (const PairSlot* slot = slots; slot != end; ++slot) {
+      const v128_t first = slot->first;
+      const v128_t second = slot->second;
+      const v128_t code = slot->code;
       for (std::size_t g = 0; g < kPairGroups; ++g) {
-        const v128_t match = wasm_v128_and(wasm_i8x16_eq(firsts[g], slotFirst[slot]),
-                                           wasm_i8x16_eq(seconds[g], slotSecond[slot]));
-        found[g] = wasm_v128_or(found[g], wasm_v128_and(match, slotCode[slot]));
+        const v128_t match =
+            wasm_v128_and(wasm_i8x16_eq(firsts[g], first), wasm_i8x16_eq(seconds[g], second));
+        found[g] = wasm_v128_or(found[g], wasm_v128_and(match, code));
       }
     }
     for (std::size_t g = 0; g < kPairGroups; ++g) {
@@ -107,10 +118,10 @@ void codesOfPairsSimd128(const TableColumns& table, const unsigned char* pairs, 
     v128_t seconds;
     sideways(some, firsts, seconds);
     v128_t found = wasm_i8x16_splat(0);
-    for (int slot = 0; slot < used; ++slot) {
-      const v128_t match = wasm_v128_and(wasm_i8x16_eq(firsts, slotFirst[slot]),
-                                         wasm_i8x16_eq(seconds, slotSecond[slot]));
-      found = wasm_v128_or(found, wasm_v128_and(match, slotCode[slot]));
+    for (const PairSlot* slot = slots; slot != end; ++slot) {
+      const v128_t match =
+          wasm_v128_and(wasm_i8x16_eq(firsts, slot->first), wasm_i8x16_eq(seconds, slot->second));
+      found = wasm_v128_or(found, wasm_v128_and(match, slot->code));
     }
     unsigned char answers[kLanes];
     storeu(answers, found);
@@ -123,53 +134,74 @@ void codesOfPairsSimd128(const TableColumns& table, const unsigned char* pairs, 
 // Codes per group, as for the pairs.
 constexpr std::size_t kCodeGroups = 6;
 
+// One slot broadcast for the code lookups, as PairSlot is for the pairs: its
+// code, and what it gives where it matches, kCodeCount - slot (at least 1),
+// so that an index is kCodeCount less the OR of them, kCodeCount where none
+// matches.
+struct CodeSlot {
+  v128_t code;
+  v128_t distance;
+};
+
+// The slot of one code, against the whole code column: each sixteen slots'
+// matches as sixteen bits, and the index is the number of slots before the
+// first bit set, kCodeCount where none is. Costs little without the slots'
+// broadcasting, so it serves the last codes of a call, and calls with too
+// few codes for a set of groups.
+inline unsigned char indexOfCode(const v128_t (&column)[kCodeCount / kLanes], unsigned char code) {
+  const v128_t wanted = broadcast(code);
+  std::uint64_t halves[2] = {0, 0};
+  for (int part = 0; part < kCodeCount / kLanes; ++part) {
+    const auto bits = static_cast<std::uint64_t>(
+        static_cast<std::uint16_t>(wasm_i8x16_bitmask(wasm_i8x16_eq(column[part], wanted))));
+    halves[part / 4] |= bits << (kLanes * (part % 4));
+  }
+  // Zeros below the lowest bit set, 64 where none is (the engine's count
+  // gives that, with no branch).
+  auto zeros = [](std::uint64_t bits) { return bits != 0 ? __builtin_ctzll(bits) : 64; };
+  const int low = zeros(halves[0]);
+  return static_cast<unsigned char>(low + (low == 64 ? zeros(halves[1]) : 0));
+}
+static_assert(PairTable::kCodeCount == 128, "the code column is two halves of 64 bits");
+
 void indexesOfCodesSimd128(const TableColumns& table, const unsigned char* codes, std::size_t count,
                            unsigned char* indexes) {
-  // Each slot gives kCodeCount - slot where it matches, at least 1, so that
-  // the index is kCodeCount less the OR of them: kCodeCount where none does.
-  v128_t slotCode[kCodeCount];
-  v128_t slotDistance[kCodeCount];
-  const int used = broadcastSlots(table.code, table.code, slotCode);
-  for (int slot = 0; slot < used; ++slot) {
-    slotDistance[slot] = broadcast(static_cast<unsigned char>(kCodeCount - slot));
-  }
-  const v128_t end = broadcast(kCodeCount);
-
   std::size_t i = 0;
-  for (; i + kCodeGroups * kLanes <= count; i += kCodeGroups * kLanes) {
-    v128_t wanted[kCodeGroups];
-    v128_t found[kCodeGroups];
-    for (std::size_t g = 0; g < kCodeGroups; ++g) {
-      wanted[g] = loadu(codes + i + g * kLanes);
-      found[g] = wasm_i8x16_splat(0);
+  if (count >= kCodeGroups * kLanes) {
+    CodeSlot slots[kCodeCount];
+    int used = 0;
+    for (; used < kCodeCount && table.code[used] != 0; ++used) {
+      slots[used] = {broadcast(table.code[used]),
+                     broadcast(static_cast<unsigned char>(kCodeCount - used))};
     }
-    for (int slot = 0; slot < used; ++slot) {
+    const CodeSlot* const end = slots + used;
+    const v128_t none = broadcast(kCodeCount);
+    for (; i + kCodeGroups * kLanes <= count; i += kCodeGroups * kLanes) {
+      v128_t wanted[kCodeGroups];
+      v128_t found[kCodeGroups];
       for (std::size_t g = 0; g < kCodeGroups; ++g) {
-        found[g] = wasm_v128_or(
-            found[g], wasm_v128_and(wasm_i8x16_eq(wanted[g], slotCode[slot]), slotDistance[slot]));
+        wanted[g] = loadu(codes + i + g * kLanes);
+        found[g] = wasm_i8x16_splat(0);
+      }
+      for (const CodeSlot* slot = slots; slot != end; ++slot) {
+        const v128_t code = slot->code;
+        const v128_t distance = slot->distance;
+        for (std::size_t g = 0; g < kCodeGroups; ++g) {
+          found[g] =
+              wasm_v128_or(found[g], wasm_v128_and(wasm_i8x16_eq(wanted[g], code), distance));
+        }
+      }
+      for (std::size_t g = 0; g < kCodeGroups; ++g) {
+        storeu(indexes + i + g * kLanes, wasm_i8x16_sub(none, found[g]));
       }
     }
-    for (std::size_t g = 0; g < kCodeGroups; ++g) {
-      storeu(indexes + i + g * kLanes, wasm_i8x16_sub(end, found[g]));
-    }
   }
-  for (; i < count; i += kLanes) {
-    const std::size_t here = count - i < kLanes ? count - i : kLanes;
-    unsigned char some[kLanes] = {};
-    for (std::size_t k = 0; k < here; ++k) {
-      some[k] = codes[i + k];
-    }
-    const v128_t wanted = loadu(some);
-    v128_t found = wasm_i8x16_splat(0);
-    for (int slot = 0; slot < used; ++slot) {
-      found = wasm_v128_or(
-          found, wasm_v128_and(wasm_i8x16_eq(wanted, slotCode[slot]), slotDistance[slot]));
-    }
-    unsigned char answers[kLanes];
-    storeu(answers, wasm_i8x16_sub(end, found));
-    for (std::size_t k = 0; k < here; ++k) {
-      indexes[i + k] = answers[k];
-    }
+  v128_t column[kCodeCount / kLanes];
+  for (int part = 0; part < kCodeCount / kLanes; ++part) {
+    column[part] = loadu(table.code + kLanes * part);
+  }
+  for (; i < count; ++i) {
+    indexes[i] = indexOfCode(column, codes[i]);
   }
 }
 

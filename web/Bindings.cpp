@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "coder/Format.h"
+#include "coder/KernelList.h"
 #include "coder/PairCodec.h"
 #include "coder/PairTable.h"
 #include "coder/ReferenceCoder.h"
-#include "coder/KernelList.h"
 
 namespace paircode::web {
 namespace {

@@ -3,26 +3,12 @@
 // and a phrase from a file. No serious or critical violation may remain.
 "use strict";
 
-const {test, before, after, beforeEach, afterEach} = require("node:test");
+const {test} = require("node:test");
 const assert = require("node:assert/strict");
 const AxeBuilder = require("@axe-core/playwright").default;
-const {launch, openPage, typePhrase} = require("./browser.js");
+const {pagePerTest, typePhrase} = require("./browser.js");
 
-let browser;
-let session;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-});
-// Each test has a page of its own, freshly opened.
-beforeEach(async () => {
-  session = await openPage(browser);
-});
-afterEach(async () => {
-  await session.context.close();
-});
+const session = pagePerTest();
 
 async function seriousViolations(page) {
   const results = await new AxeBuilder({page}).analyze();
@@ -62,7 +48,7 @@ const states = [
 
 for (const {name, reach} of states) {
   test(`no serious or critical accessibility violation: ${name}`, async () => {
-    const {page} = session;
+    const {page} = session();
     await reach(page);
     assert.deepEqual(await seriousViolations(page), []);
   });

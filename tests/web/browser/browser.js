@@ -48,6 +48,29 @@ async function openPage(browser, options = {}) {
   return {context, page, requests, problems};
 }
 
+// For a file of tests that each want a page of their own: chromium started once
+// for the file, and a page freshly opened before each test and closed after
+// it. Gives back a function that returns the running test's session (as
+// openPage gives it).
+function pagePerTest() {
+  const {before, after, beforeEach, afterEach} = require("node:test");
+  let browser;
+  let session;
+  before(async () => {
+    browser = await launch();
+  });
+  after(async () => {
+    await browser.close();
+  });
+  beforeEach(async () => {
+    session = await openPage(browser);
+  });
+  afterEach(async () => {
+    await session.context.close();
+  });
+  return () => session;
+}
+
 // Types `phrase` into the phrase box as a person does (a paste of it where it
 // holds a line feed, which no key can type into the one-line box).
 async function typePhrase(page, phrase) {
@@ -73,7 +96,7 @@ function assertNoProblems(problems) {
   assert.deepEqual(problems.splice(0), [], "the page reported errors");
 }
 
-module.exports = {webDir, pageUrl, launch, openPage, typePhrase, text, hex, assertNoProblems};
+module.exports = {webDir, pageUrl, launch, openPage, pagePerTest, typePhrase, text, hex, assertNoProblems};
 
 // The native program's dialogue on `input` (bytes given as its standard
 // input): {status, compressed (Buffer), restored (Buffer), stderr}.

@@ -3,9 +3,9 @@
 // and the compressed bytes handed over in one step.
 "use strict";
 
-const {test, before, after, beforeEach, afterEach} = require("node:test");
+const {test} = require("node:test");
 const assert = require("node:assert/strict");
-const {launch, openPage, typePhrase, text, assertNoProblems} = require("./browser.js");
+const {pagePerTest, typePhrase, text, assertNoProblems} = require("./browser.js");
 
 // Byte strings, the bytes they decode to, and what happens at each byte.
 const byteStrings = [
@@ -24,25 +24,11 @@ const byteStrings = [
   {name: "Empty", hex: "", out: "", steps: [], end: false},
 ];
 
-let browser;
-let session;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-});
-// Each test has a page of its own, freshly opened.
-beforeEach(async () => {
-  session = await openPage(browser);
-});
-afterEach(async () => {
-  await session.context.close();
-});
+const session = pagePerTest();
 
 for (const {name, hex, out, steps, end} of byteStrings) {
   test(`decoder view ${name}: each byte's step and the result`, async () => {
-    const {page, problems} = session;
+    const {page, problems} = session();
     await page.getByTestId("decode-input").fill(name === "UpperCaseWithoutSpaces" ? hex.toUpperCase() : hex);
     assert.equal(await text(page, "decoded-hex"), out);
     const rows = await page.locator("#decode-steps tr").evaluateAll((trs) => trs.map((tr) => tr.cells[2].textContent));
@@ -66,7 +52,7 @@ const badHex = [
 
 for (const {name, text: typed, message} of badHex) {
   test(`decoder view refuses ${name}, says where, and keeps what was typed`, async () => {
-    const {page} = session;
+    const {page} = session();
     const box = page.getByTestId("decode-input");
     await box.fill("61 62");
     await box.fill(typed);
@@ -85,7 +71,7 @@ for (const {name, text: typed, message} of badHex) {
 }
 
 test("the compressed bytes are handed to the decoder view in one step", async () => {
-  const {page, problems} = session;
+  const {page, problems} = session();
   await typePhrase(page, "banana banana");
   await page.getByRole("button", {name: "Decode these bytes"}).click();
   assert.equal(await page.getByTestId("decode-input").inputValue(), "62 61 6e 61 81 20 62 61 6e 83 61 20");

@@ -4,9 +4,9 @@
 // own output where it is given.
 "use strict";
 
-const {test, before, after, beforeEach, afterEach} = require("node:test");
+const {test} = require("node:test");
 const assert = require("node:assert/strict");
-const {launch, openPage, typePhrase, text, assertNoProblems, native} = require("./browser.js");
+const {pagePerTest, typePhrase, text, assertNoProblems, native} = require("./browser.js");
 
 // Phrases and the bytes they compress to.
 const phrases = [
@@ -27,25 +27,11 @@ const phrases = [
   {name: "ControlCharacters", phrase: "a\tb\ta\tb\t", hex: "61 09 62 09 80 81"},
 ];
 
-let browser;
-let session;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-});
-// Each test has a page of its own, freshly opened.
-beforeEach(async () => {
-  session = await openPage(browser);
-});
-afterEach(async () => {
-  await session.context.close();
-});
+const session = pagePerTest();
 
 for (const {name, phrase, hex} of phrases) {
   test(`typed phrase ${name}: the three lines, the chips, the hex and the sizes`, async () => {
-    const {page, problems} = session;
+    const {page, problems} = session();
     await typePhrase(page, phrase);
     const padded = phrase.length % 2 ? phrase + " " : phrase;
     const bytes = hex ? hex.split(" ").map((h) => parseInt(h, 16)) : [];
@@ -87,7 +73,7 @@ for (const {name, phrase, hex} of phrases) {
 }
 
 test("sizes: phrase, padded phrase, compressed bytes and their ratio", async () => {
-  const {page} = session;
+  const {page} = session();
   await typePhrase(page, "the cat sat on the mat!");
   assert.equal(await page.locator("#phrase-size").textContent(), "23");
   assert.equal(await page.locator("#padded-size").textContent(), "24");
@@ -99,13 +85,13 @@ test("sizes: phrase, padded phrase, compressed bytes and their ratio", async () 
 });
 
 test("what a terminal would show: the line without its code bytes", async () => {
-  const {page} = session;
+  const {page} = session();
   await typePhrase(page, "the cat sat on the mat");
   assert.match(await page.locator("#terminal-note").textContent(), /“the cat saon the mat”.*1 code byte/);
 });
 
 test("the compressed bytes are copied as hex", async () => {
-  const {page, context} = session;
+  const {page, context} = session();
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   await typePhrase(page, "the cat sat on the mat");
   await page.getByRole("button", {name: "Copy the hex"}).click();

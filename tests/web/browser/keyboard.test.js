@@ -3,25 +3,11 @@
 // Space to choose a code.
 "use strict";
 
-const {test, before, after, beforeEach, afterEach} = require("node:test");
+const {test} = require("node:test");
 const assert = require("node:assert/strict");
-const {launch, openPage, text, assertNoProblems} = require("./browser.js");
+const {pagePerTest, text, assertNoProblems} = require("./browser.js");
 
-let browser;
-let session;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-});
-// Each test has a page of its own, freshly opened.
-beforeEach(async () => {
-  session = await openPage(browser);
-});
-afterEach(async () => {
-  await session.context.close();
-});
+const session = pagePerTest();
 
 // What has the focus, named as a person would point at it, and whether the
 // focus can be seen there.
@@ -39,7 +25,7 @@ function focused(page) {
 }
 
 test("Tab goes through the phrase, the file, each group of codes, the actions and the decoder, each stop visibly", async () => {
-  const {page, problems} = session;
+  const {page, problems} = session();
   await page.keyboard.press("Tab");
   assert.equal((await focused(page)).name, "Skip to the decoder view");
   await page.keyboard.press("Tab");
@@ -76,7 +62,7 @@ test("Tab goes through the phrase, the file, each group of codes, the actions an
 });
 
 test("arrow keys move within the pairs, and Enter or Space chooses a code", async () => {
-  const {page, problems} = session;
+  const {page, problems} = session();
   await page.getByTestId("phrase").fill("the cat sat on the mat");
   await page.getByTestId("phrase").focus();
   // From the phrase box: the file, the console, its code, the hex, three
@@ -110,7 +96,7 @@ test("arrow keys move within the pairs, and Enter or Space chooses a code", asyn
 });
 
 test("the skip link takes the keyboard to the decoder view", async () => {
-  const {page} = session;
+  const {page} = session();
   await page.getByTestId("phrase").focus();
   await page.keyboard.press("Shift+Tab");
   await page.keyboard.press("Enter");

@@ -3,9 +3,9 @@
 // first line feed, as the console reads one line.
 "use strict";
 
-const {test, before, after, beforeEach, afterEach} = require("node:test");
+const {test} = require("node:test");
 const assert = require("node:assert/strict");
-const {launch, openPage, typePhrase, text, assertNoProblems, native} = require("./browser.js");
+const {pagePerTest, typePhrase, text, assertNoProblems, native} = require("./browser.js");
 
 const kOnly7Bit = "only 7-bit characters (0x00 to 0x7f) can be coded";
 
@@ -16,25 +16,11 @@ const refused = [
   {name: "FourByteCharacterFirst", phrase: "😀 ok", message: `cannot code byte 0xf0 at position 1: ${kOnly7Bit}`, marked: "😀"},
 ];
 
-let browser;
-let session;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-});
-// Each test has a page of its own, freshly opened.
-beforeEach(async () => {
-  session = await openPage(browser);
-});
-afterEach(async () => {
-  await session.context.close();
-});
+const session = pagePerTest();
 
 for (const {name, phrase, message, marked} of refused) {
   test(`refused phrase ${name}: the console's words and the byte marked`, async () => {
-    const {page, problems} = session;
+    const {page, problems} = session();
     await typePhrase(page, "abab");
     await typePhrase(page, phrase);
     const error = page.getByTestId("error");
@@ -93,7 +79,7 @@ async function checkLine(page, typed, line, note) {
 
 for (const {name, text: typed, line, note} of lines) {
   test(`pasted phrase ${name}: the line that the console reads`, async () => {
-    const {page} = session;
+    const {page} = session();
     await typePhrase(page, typed);
     await checkLine(page, typed, line, note);
   });
@@ -101,7 +87,7 @@ for (const {name, text: typed, line, note} of lines) {
 
 for (const {name, text: typed, line, note} of fileLines) {
   test(`phrase from a file ${name}: the line that the console reads`, async () => {
-    const {page, problems} = session;
+    const {page, problems} = session();
     const fileName = name + ".txt";
     await page.getByTestId("phrase-file").setInputFiles({name: fileName, mimeType: "text/plain", buffer: Buffer.from(typed)});
     await page.locator("#status", {hasText: `Coded ${fileName}.`}).waitFor();

@@ -3,35 +3,21 @@
 // shown to be the same; a table that fills; and choosing a code.
 "use strict";
 
-const {test, before, after, beforeEach, afterEach} = require("node:test");
+const {test} = require("node:test");
 const assert = require("node:assert/strict");
 const path = require("node:path");
-const {launch, openPage, typePhrase, text, assertNoProblems, webDir} = require("./browser.js");
+const {pagePerTest, typePhrase, text, assertNoProblems, webDir} = require("./browser.js");
 
 const kCodeCount = 0x100 - 0x80;
 
-let browser;
-let session;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-});
-// Each test has a page of its own, freshly opened.
-beforeEach(async () => {
-  session = await openPage(browser);
-});
-afterEach(async () => {
-  await session.context.close();
-});
+const session = pagePerTest();
 
 async function rows(page, selector) {
   return page.locator(selector).evaluateAll((trs) => trs.map((tr) => Array.from(tr.cells, (td) => td.textContent)));
 }
 
 test("the cat sat on the mat: one row per code, in order, with where first seen and uses", async () => {
-  const {page, problems} = session;
+  const {page, problems} = session();
   await typePhrase(page, "the cat sat on the mat");
   const coder = await rows(page, '[data-testid="table-row"]');
   assert.deepEqual(coder, [
@@ -57,7 +43,7 @@ test("the cat sat on the mat: one row per code, in order, with where first seen 
 });
 
 test("the pairs view marks new pairs, repeats and the pad apart", async () => {
-  const {page} = session;
+  const {page} = session();
   await typePhrase(page, "abcab");
   const pairs = await page.locator("#pairs .pair").evaluateAll((items) =>
     items.map((p) => [p.classList[1], p.querySelector(".chars").textContent, p.querySelector(".how").textContent]));
@@ -80,7 +66,7 @@ function fillingPhrase() {
 }
 
 test("a table that fills: 128 rows, where it filled, and the pairs written literally after", async () => {
-  const {page, problems} = session;
+  const {page, problems} = session();
   await page.getByTestId("phrase").fill(fillingPhrase());
   assert.equal(await page.getByTestId("table-row").count(), kCodeCount);
   assert.equal(await page.locator("#decoder-table tr").count(), kCodeCount);
@@ -97,7 +83,7 @@ test("a table that fills: 128 rows, where it filled, and the pairs written liter
 });
 
 test("choosing a code highlights its pairs, where it was first seen and its row", async () => {
-  const {page, problems} = session;
+  const {page, problems} = session();
   await typePhrase(page, "the cat sat on the mat");
   await page.locator("#line-compressed .chip", {hasText: "83"}).click();
   const chosenPairs = await page.locator("#pairs .pair.chosen").evaluateAll((items) =>
@@ -121,7 +107,7 @@ test("choosing a code highlights its pairs, where it was first seen and its row"
 });
 
 test("a long phrase is shown a page of pairs at a time, with a jump to an offset", async () => {
-  const {page, problems} = session;
+  const {page, problems} = session();
   await page.getByTestId("phrase").fill("ab".repeat(1500) + "xyz");
   assert.equal(await page.locator("#pairs .pair").count(), 512);
   assert.equal(await page.locator("#page-info").textContent(), "Pairs 0 to 511 of 1502 (offsets 0 to 1023)");

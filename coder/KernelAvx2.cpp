@@ -16,6 +16,7 @@
 // contract), no code is given out twice, and the empty slots hold zeros, which
 // are no entry's code.
 #include "coder/Kernel.h"
+#include "coder/ShuffleTables.h"
 
 #if PAIRCODE_X86_KERNELS
 
@@ -188,33 +189,7 @@ PAIRCODE_AVX2 void indexesOfCodesAvx2(const TableColumns& table, const unsigned 
 // ---------------------------------------------------------------------------
 // The encoder's items, eight pairs at a time: the pairs' sixteen bytes with each
 // code in place of its pair's first character, then one shuffle that drops the
-// second character of each pair that has a code. The shuffle for each of the
-// 256 ways that eight pairs can have codes is worked out when compiling.
-
-struct ItemShuffles {
-  alignas(16) unsigned char from[256][16];  // where each byte of the items comes from
-  unsigned char length[256];                // how many bytes the items take
-};
-
-constexpr ItemShuffles makeItemShuffles() {
-  ItemShuffles shuffles{};
-  for (int coded = 0; coded < 256; ++coded) {
-    int out = 0;
-    for (int pair = 0; pair < 8; ++pair) {
-      shuffles.from[coded][out++] = static_cast<unsigned char>(2 * pair);
-      if ((coded >> pair & 1) == 0) {
-        shuffles.from[coded][out++] = static_cast<unsigned char>(2 * pair + 1);
-      }
-    }
-    shuffles.length[coded] = static_cast<unsigned char>(out);
-    while (out < 16) {
-      shuffles.from[coded][out++] = 0x80;  // a zero byte, overwritten by the next items
-    }
-  }
-  return shuffles;
-}
-
-constexpr ItemShuffles kItemShuffles = makeItemShuffles();
+// second character of each pair that has a code (coder/ShuffleTables.h).
 
 PAIRCODE_AVX2 std::size_t writeItemsAvx2(const unsigned char* pairs, const unsigned char* codes,
                                          std::size_t count, unsigned char* out) {
@@ -238,48 +213,8 @@ PAIRCODE_AVX2 std::size_t writeItemsAvx2(const unsigned char* pairs, const unsig
 }
 
 // ---------------------------------------------------------------------------
-// The decoder's halves, eight compressed bytes at a time, by shuffles worked
-// out when compiling for each of the 256 ways that eight bytes can be codes
-// or literals (bit j of `codes` set where byte j is a code).
-
-struct ExpandShuffles {
-  alignas(16) unsigned char gather[256][16];    // where each code comes from
-  alignas(16) unsigned char literals[256][16];  // where each output byte's literal comes from
-  alignas(16) unsigned char pairs[256][16];     // where each output byte's pair byte comes from
-  unsigned char codeCount[256];
-};
-
-constexpr ExpandShuffles makeExpandShuffles() {
-  ExpandShuffles shuffles{};
-  for (int codes = 0; codes < 256; ++codes) {
-    int gathered = 0;
-    int out = 0;
-    for (int byte = 0; byte < 8; ++byte) {
-      if ((codes >> byte & 1) == 0) {
-        shuffles.literals[codes][out] = static_cast<unsigned char>(byte);
-        shuffles.pairs[codes][out++] = 0x80;  // 0x80: a zero byte
-        continue;
-      }
-      shuffles.gather[codes][gathered] = static_cast<unsigned char>(byte);
-      for (int half = 0; half < 2; ++half) {
-        shuffles.literals[codes][out] = 0x80;
-        shuffles.pairs[codes][out++] = static_cast<unsigned char>(2 * gathered + half);
-      }
-      ++gathered;
-    }
-    shuffles.codeCount[codes] = static_cast<unsigned char>(gathered);
-    for (int rest = gathered; rest < 16; ++rest) {
-      shuffles.gather[codes][rest] = 0x80;
-    }
-    for (; out < 16; ++out) {
-      shuffles.literals[codes][out] = 0x80;
-      shuffles.pairs[codes][out] = 0x80;
-    }
-  }
-  return shuffles;
-}
-
-constexpr ExpandShuffles kExpandShuffles = makeExpandShuffles();
+// The decoder's halves, eight compressed bytes at a time, by the shuffles of
+// coder/ShuffleTables.h (bit j of `codes` set where byte j is a code).
 
 PAIRCODE_AVX2 PAIRCODE_INLINE __m128i shuffleFor(const unsigned char (&from)[256][16],
                                                  unsigned codes) {

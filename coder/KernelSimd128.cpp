@@ -19,6 +19,7 @@
 // matching slot taken from a bit mask by a count of zeros, again with no
 // branch.
 #include "coder/Kernel.h"
+#include "coder/ShuffleTables.h"
 
 #if defined(__wasm_simd128__)
 
@@ -206,37 +207,9 @@ void indexesOfCodesSimd128(const TableColumns& table, const unsigned char* codes
 }
 
 // ---------------------------------------------------------------------------
-// The writers, eight pairs or bytes at a time, by swizzles worked out when
-// compiling for each of the 256 ways that eight pairs can have codes, or
-// eight bytes be codes (as the AVX2 kernel's shuffles). A swizzle index of
-// 16 or more gives a zero byte.
-
-constexpr unsigned char kZero = 0x80;
-
-struct ItemSwizzles {
-  alignas(16) unsigned char from[256][16];  // where each byte of the items comes from
-  unsigned char length[256];                // how many bytes the items take
-};
-
-constexpr ItemSwizzles makeItemSwizzles() {
-  ItemSwizzles swizzles{};
-  for (int coded = 0; coded < 256; ++coded) {
-    int out = 0;
-    for (int pair = 0; pair < 8; ++pair) {
-      swizzles.from[coded][out++] = static_cast<unsigned char>(2 * pair);
-      if ((coded >> pair & 1) == 0) {
-        swizzles.from[coded][out++] = static_cast<unsigned char>(2 * pair + 1);
-      }
-    }
-    swizzles.length[coded] = static_cast<unsigned char>(out);
-    while (out < 16) {
-      swizzles.from[coded][out++] = kZero;  // overwritten by the next items
-    }
-  }
-  return swizzles;
-}
-
-constexpr ItemSwizzles kItemSwizzles = makeItemSwizzles();
+// The writers, eight pairs or bytes at a time, by the AVX2 kernel's shuffles
+// (coder/ShuffleTables.h) as swizzles, whose index of 16 or more gives a zero
+// byte.
 
 inline v128_t swizzleFor(const unsigned char (&from)[256][16], unsigned which) {
   return wasm_v128_load(from[which]);
@@ -255,51 +228,12 @@ std::size_t writeItemsSimd128(const unsigned char* pairs, const unsigned char* c
                                                 16, 3, 16, 4, 16, 5, 16, 6, 16, 7, 16);
     const v128_t items = wasm_u8x16_max(pairBytes, codeBytes);
     const auto coded = static_cast<unsigned>(wasm_i8x16_bitmask(eightCodes));
-    storeu(write, wasm_i8x16_swizzle(items, swizzleFor(kItemSwizzles.from, coded)));
-    write += kItemSwizzles.length[coded];
+    storeu(write, wasm_i8x16_swizzle(items, swizzleFor(kItemShuffles.from, coded)));
+    write += kItemShuffles.length[coded];
   }
   write += writeItemsScalar(pairs + 2 * i, codes + i, count - i, write);
   return static_cast<std::size_t>(write - out);
 }
-
-struct ExpandSwizzles {
-  alignas(16) unsigned char gather[256][16];    // where each code comes from
-  alignas(16) unsigned char literals[256][16];  // where each output byte's literal comes from
-  alignas(16) unsigned char pairs[256][16];     // where each output byte's pair byte comes from
-  unsigned char codeCount[256];
-};
-
-constexpr ExpandSwizzles makeExpandSwizzles() {
-  ExpandSwizzles swizzles{};
-  for (int codes = 0; codes < 256; ++codes) {
-    int gathered = 0;
-    int out = 0;
-    for (int byte = 0; byte < 8; ++byte) {
-      if ((codes >> byte & 1) == 0) {
-        swizzles.literals[codes][out] = static_cast<unsigned char>(byte);
-        swizzles.pairs[codes][out++] = kZero;
-        continue;
-      }
-      swizzles.gather[codes][gathered] = static_cast<unsigned char>(byte);
-      for (int half = 0; half < 2; ++half) {
-        swizzles.literals[codes][out] = kZero;
-        swizzles.pairs[codes][out++] = static_cast<unsigned char>(2 * gathered + half);
-      }
-      ++gathered;
-    }
-    swizzles.codeCount[codes] = static_cast<unsigned char>(gathered);
-    for (int rest = gathered; rest < 16; ++rest) {
-      swizzles.gather[codes][rest] = kZero;
-    }
-    for (; out < 16; ++out) {
-      swizzles.literals[codes][out] = kZero;
-      swizzles.pairs[codes][out] = kZero;
-    }
-  }
-  return swizzles;
-}
-
-constexpr ExpandSwizzles kExpandSwizzles = makeExpandSwizzles();
 
 std::size_t gatherCodesSimd128(const unsigned char* bytes, std::size_t length,
                                unsigned char* codes) {
@@ -309,8 +243,8 @@ std::size_t gatherCodesSimd128(const unsigned char* bytes, std::size_t length,
     const v128_t eight = wasm_v128_load64_zero(bytes + i);
     const auto which = static_cast<unsigned>(wasm_i8x16_bitmask(eight));
     wasm_v128_store64_lane(codes + count,
-                           wasm_i8x16_swizzle(eight, swizzleFor(kExpandSwizzles.gather, which)), 0);
-    count += kExpandSwizzles.codeCount[which];
+                           wasm_i8x16_swizzle(eight, swizzleFor(kExpandShuffles.gather, which)), 0);
+    count += kExpandShuffles.codeCount[which];
   }
   return count + gatherCodesScalar(bytes + i, length - i, codes + count);
 }
@@ -328,11 +262,11 @@ std::size_t expandItemsSimd128(const unsigned char* bytes, std::size_t length,
     // 2 * length bytes of pairs.
     const v128_t somePairs = loadu(pairs);
     const v128_t items =
-        wasm_v128_or(wasm_i8x16_swizzle(eight, swizzleFor(kExpandSwizzles.literals, which)),
-                     wasm_i8x16_swizzle(somePairs, swizzleFor(kExpandSwizzles.pairs, which)));
+        wasm_v128_or(wasm_i8x16_swizzle(eight, swizzleFor(kExpandShuffles.literals, which)),
+                     wasm_i8x16_swizzle(somePairs, swizzleFor(kExpandShuffles.pairs, which)));
     storeu(write, items);
-    write += 8 + kExpandSwizzles.codeCount[which];
-    pairs += 2 * kExpandSwizzles.codeCount[which];
+    write += 8 + kExpandShuffles.codeCount[which];
+    pairs += 2 * kExpandShuffles.codeCount[which];
   }
   write += expandItemsScalar(bytes + i, length - i, pairs, write);
   return static_cast<std::size_t>(write - out);

@@ -111,6 +111,10 @@ test("a file that cannot be read gets the console's words, and the phrase before
     input.addEventListener("change", (event) => event.stopImmediatePropagation(), {capture: true, once: true});
   });
   await page.getByTestId("phrase-file").setInputFiles(changed);
+  // Chromium takes the file's size and time when the page first asks for
+  // them, not when it is chosen: asked here, before the file changes, so
+  // that a busy machine cannot put the change first.
+  assert.equal(await page.evaluate(() => document.querySelector('[data-testid="phrase-file"]').files[0].size), 4);
   fs.writeFileSync(changed, "changed since");
   await page.getByTestId("phrase-file").dispatchEvent("change");
   const error = page.getByTestId("error");

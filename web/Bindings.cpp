@@ -205,12 +205,17 @@ void readBytes(Decoding& d) {
   d.endsOpenFirst = decoder.openFirst;
 }
 
-std::size_t writeDecoderTable(const std::vector<DecoderEntry>& table, std::uint32_t* out) {
-  for (const DecoderEntry& entry : table) {
-    *out++ = word(entry.code, entry.first, entry.second);
-    *out++ = entry.at;
-  }
-  return table.size();
+// One entry of a decoder's table as two words at `out`; gives back the end.
+std::uint32_t* putDecoderEntry(const DecoderEntry& entry, std::uint32_t* out) {
+  *out++ = word(entry.code, entry.first, entry.second);
+  *out++ = entry.at;
+  return out;
+}
+
+// Where a window of `count` steps from `from` ends in `total` (from < total),
+// `count` as large as it likes.
+std::size_t windowEnd(std::size_t from, std::size_t count, std::size_t total) {
+  return count < total - from ? from + count : total;
 }
 
 }  // namespace
@@ -313,8 +318,7 @@ std::size_t paircode_encoding_steps(const Encoding* e, std::size_t from, std::si
   if (from >= pairCount) {
     return 0;
   }
-  const std::size_t end =
-      from + count < pairCount && from + count >= from ? from + count : pairCount;
+  const std::size_t end = windowEnd(from, count, pairCount);
   const auto* items = reinterpret_cast<const unsigned char*>(e->compressed.data());
   const EncodingMark& mark = e->index[from / kIndexStride];
   std::size_t at = mark.at;
@@ -366,8 +370,7 @@ std::size_t paircode_encoding_decoder_table(const Encoding* e, std::uint32_t* ou
   std::size_t count = 0;
   decoderTable(reinterpret_cast<const unsigned char*>(e->compressed.data()), e->compressed.size(),
                [&](const DecoderEntry& entry) {
-                 *out++ = word(entry.code, entry.first, entry.second);
-                 *out++ = entry.at;
+                 out = putDecoderEntry(entry, out);
                  ++count;
                });
   return count;
@@ -413,7 +416,10 @@ int paircode_decoding_ends_open(const Decoding* d) {
   return d->endsOpen ? d->endsOpenFirst : -1;
 }
 std::size_t paircode_decoding_table(const Decoding* d, std::uint32_t* out) {
-  return writeDecoderTable(d->table, out);
+  for (const DecoderEntry& entry : d->table) {
+    out = putDecoderEntry(entry, out);
+  }
+  return d->table.size();
 }
 
 // The steps of bytes `from` to `from + count` (fewer at the end), four words
@@ -431,8 +437,7 @@ std::size_t paircode_decoding_steps(const Decoding* d, std::size_t from, std::si
   if (from >= d->inputSize) {
     return 0;
   }
-  const std::size_t end =
-      from + count < d->inputSize && from + count >= from ? from + count : d->inputSize;
+  const std::size_t end = windowEnd(from, count, d->inputSize);
   clearError();
   try {
     const DecodingMark& mark = d->index[from / kIndexStride];

@@ -108,15 +108,28 @@ var PaircodeCoder = (function () {
     }
   }
 
-  function Encoding(m, c, handle) {
-    var e = this;
+  // A session's handle while it lives: session() gives it, or throws once
+  // free() has handed it back to `freeIt`.
+  function Handle(handle, freeIt, what) {
     var live = true;
-    function session() {
+    this.session = function () {
       if (!live) {
-        throw new Error("the encoder session has been freed");
+        throw new Error("the " + what + " session has been freed");
       }
       return handle;
-    }
+    };
+    this.free = function () {
+      if (live) {
+        live = false;
+        freeIt(handle);
+      }
+    };
+  }
+
+  function Encoding(m, c, handle) {
+    var e = this;
+    var owned = new Handle(handle, c.encoding_free, "encoder");
+    var session = owned.session;
     this.phraseSize = u32(c.encoding_phrase_size(handle));
     this.paddedSize = u32(c.encoding_padded_size(handle));
     this.pairCount = this.paddedSize / 2;
@@ -185,23 +198,13 @@ var PaircodeCoder = (function () {
       }, "restoring the phrase");
       return decoderTable(got.words, got.n);
     };
-    this.free = function () {
-      if (live) {
-        live = false;
-        c.encoding_free(handle);
-      }
-    };
+    this.free = owned.free;
   }
 
   function Decoding(m, c, handle) {
     var d = this;
-    var live = true;
-    function session() {
-      if (!live) {
-        throw new Error("the decoder session has been freed");
-      }
-      return handle;
-    }
+    var owned = new Handle(handle, c.decoding_free, "decoder");
+    var session = owned.session;
     this.inputSize = u32(c.decoding_input_size(handle));
     this.outputSize = u32(c.decoding_restored_size(handle));
     var endsOpen = c.decoding_ends_open(handle);
@@ -252,12 +255,7 @@ var PaircodeCoder = (function () {
       }, "restoring the phrase");
       return decoderTable(got.words, got.n);
     };
-    this.free = function () {
-      if (live) {
-        live = false;
-        c.decoding_free(handle);
-      }
-    };
+    this.free = owned.free;
   }
 
   function Coder(m) {
@@ -265,34 +263,28 @@ var PaircodeCoder = (function () {
     this.kernel = m.UTF8ToString(c.kernel());
     // Pairs or bytes between two marks of a session's index, for the tests.
     this.indexStride = u32(c.index_stride());
-    this.encode = function (phrase) {
-      if (!(phrase instanceof Uint8Array)) {
-        throw new TypeError("encode(phrase): a Uint8Array");
+    // Copies `bytes` into the module, with `extra` bytes of room more, and
+    // starts a session on them with `start`, which takes the copy over.
+    function begin(call, bytes, extra, step, start, Session) {
+      if (!(bytes instanceof Uint8Array)) {
+        throw new TypeError(call + ": a Uint8Array");
       }
-      // One byte more, for the pad of a phrase of odd length.
-      var pointer = copyIn(m, phrase, 1);
+      var pointer = copyIn(m, bytes, extra);
       if (pointer === 0) {
-        throw PaircodeError("out of memory while compressing the phrase");
+        throw PaircodeError("out of memory while " + step);
       }
-      var handle = c.encode(pointer, phrase.length);
+      var handle = start(pointer, bytes.length);
       if (handle === 0) {
         throw lastError(m, c);
       }
-      return new Encoding(m, c, handle);
+      return new Session(m, c, handle);
+    }
+    this.encode = function (phrase) {
+      // One byte more, for the pad of a phrase of odd length.
+      return begin("encode(phrase)", phrase, 1, "compressing the phrase", c.encode, Encoding);
     };
     this.decode = function (bytes) {
-      if (!(bytes instanceof Uint8Array)) {
-        throw new TypeError("decode(bytes): a Uint8Array");
-      }
-      var pointer = copyIn(m, bytes, 0);
-      if (pointer === 0) {
-        throw PaircodeError("out of memory while restoring the phrase");
-      }
-      var handle = c.decode(pointer, bytes.length);
-      if (handle === 0) {
-        throw lastError(m, c);
-      }
-      return new Decoding(m, c, handle);
+      return begin("decode(bytes)", bytes, 0, "restoring the phrase", c.decode, Decoding);
     };
   }
 

@@ -22,6 +22,9 @@ function toHex(array) {
   return Array.from(array, (b) => b.toString(16).padStart(2, "0")).join(" ");
 }
 
+// The 64 characters of base64, for random phrases whose table fills at once.
+const kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 // `length` characters drawn from `alphabet`, the same on every run.
 function randomPhrase(length, alphabet, seed = 20240601) {
   let state = seed >>> 0;
@@ -64,4 +67,5 @@ module.exports = {
   padded,
   kCodeCount: 128,
   kFirstCode: 0x80,
+  kBase64,
 };

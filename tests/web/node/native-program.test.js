@@ -8,7 +8,7 @@ const { test, before } = require("node:test");
 const { spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const pathModule = require("node:path");
-const { PaircodeCoder, assert, bytes, toHex, randomPhrase, distinctPairsTwice } = require(
+const { PaircodeCoder, assert, bytes, toHex, randomPhrase, distinctPairsTwice, kBase64 } = require(
   "./load-coder.js",
 );
 
@@ -64,8 +64,6 @@ function english(length) {
   }
   return bytes(text.slice(0, length));
 }
-
-const kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The dialogue's cases as the phrases its line reader hands the coder (none
 // ends in a CR, which the reader takes for part of the line end), the

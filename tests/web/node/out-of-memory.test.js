@@ -4,12 +4,10 @@
 "use strict";
 
 const { test } = require("node:test");
-const { assert, bytes, toHex, randomPhrase } = require("./load-coder.js");
+const { assert, bytes, toHex, randomPhrase, kBase64 } = require("./load-coder.js");
 
 const SmallCoder = require(process.env.PAIRCODE_SMALL_MEMORY_CODER);
 const kMiB = 1 << 20;
-const kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 function codes(length) {
   const input = new Uint8Array(length).fill(0x80);
   input.set(bytes("ab"));

@@ -14,14 +14,13 @@ const {
   padded,
   kCodeCount,
   kFirstCode,
+  kBase64,
 } = require("./load-coder.js");
 
 let coder;
 before(async () => {
   coder = await PaircodeCoder.load();
 });
-
-const kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Phrases by what they hold.
 const phrases = {

@@ -97,10 +97,8 @@ constexpr bool isCode(unsigned char byte) {
 }
 
 // Thrown for a phrase holding a byte that the format cannot carry (P1). what()
-// says which byte, where and why, in lower case, for example:
-//
-//   cannot code byte 0xc3 at position 4: only 7-bit characters (0x00 to 0x7f)
-//   can be coded
+// says which byte, where and why, in the words of messages::cannotCodeByte
+// (coder/Messages.h).
 class UncodableByte : public std::invalid_argument {
  public:
   UncodableByte(std::size_t position, unsigned char value);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "coder/Format.h"
+#include "coder/Messages.h"
 #include "console/TextMode.h"
 
 namespace paircode::console {
@@ -20,12 +21,13 @@ constexpr char kRestoredLabel[] = "Uncompressed Phrase : ";
 // Reports a failure as one line on standard error and gives back the exit
 // status for it. Allocates nothing, so it also works when memory has run out.
 int fail(const char* what, const char* detail = nullptr) {
-  std::fprintf(stderr, "paircode: %s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
+  std::fprintf(stderr, "%s%s%s%s\n", messages::kPrefix, what, detail ? ": " : "",
+               detail ? detail : "");
   return 1;
 }
 
 int failWrite() {
-  return fail("write error", std::strerror(errno));
+  return fail(messages::kWriteError, std::strerror(errno));
 }
 
 }  // namespace
@@ -41,23 +43,23 @@ int runDialogue(const Coder& coder) {
   // gives what that saves).
   std::string phrase;
   std::string compressed;
-  const char* step = "reading the phrase";
+  const char* step = messages::kReadingThePhrase;
   bufferInput(stdin);  // for where readLineFast reads through stdio
   try {
     if (!writeAndFlush(stdout, kPrompt)) {
       return failWrite();
     }
     if (!readLineFast(stdin, phrase)) {
-      return fail("read error", std::strerror(errno));
+      return fail(messages::kReadError, std::strerror(errno));
     }
 
-    step = "compressing the phrase";
+    step = messages::kCompressingThePhrase;
     compressed = coder.compress(phrase);
     if (!writeAndFlush(stdout, kCompressedLabel, compressed, true)) {
       return failWrite();
     }
 
-    step = "restoring the phrase";
+    step = messages::kRestoringThePhrase;
     coder.uncompress(compressed, phrase);
     if (!writeAndFlush(stdout, kRestoredLabel, phrase, true)) {
       return failWrite();
@@ -66,7 +68,8 @@ int runDialogue(const Coder& coder) {
   } catch (const UncodableByte& refused) {
     return fail(refused.what());
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "paircode: out of memory while %s\n", step);
+    // Not through outOfMemoryWhile, which would need memory.
+    std::fprintf(stderr, "%s%s%s\n", messages::kPrefix, messages::kOutOfMemoryWhile, step);
     return 1;
   }
 }

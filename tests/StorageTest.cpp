@@ -1,30 +1,37 @@
 // What the coders hold while they restore a phrase into a string that held
 // one, seen by a global operator new that counts the bytes in use: the
 // dialogue restores into the phrase's own storage, and holds two strings of
-// the phrase's size (the phrase and the compressed phrase), never three.
+// the phrase's size (the phrase and the compressed phrase), never three. And
+// what the fast coder asks for where it makes a string of its own, as the
+// page's coder does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <utility>
 
+#include "coder/Kernel.h"
 #include "coder/PairCodec.h"
 #include "coder/ReferenceCoder.h"
 
 namespace {
 
-// The bytes asked for and not yet given back, and what they were when the
-// first allocation after watch() was asked for, if there was one.
+// The bytes asked for and not yet given back, what they were when the first
+// allocation after watch() was asked for, if there was one, and the most
+// they have been since watch().
 std::size_t bytesInUse = 0;
 bool watching = false;
 bool allocatedWhileWatching = false;
 std::size_t inUseAtFirstAllocation = 0;
+std::size_t peakInUse = 0;
 
 void watch() {
   watching = true;
   allocatedWhileWatching = false;
+  peakInUse = bytesInUse;
 }
 
 // Each block starts with its size, so that an unsized delete knows it.
@@ -41,6 +48,7 @@ void* allocate(std::size_t size) noexcept {
   }
   *reinterpret_cast<std::size_t*>(block) = size;
   bytesInUse += size;
+  peakInUse = std::max(peakInUse, bytesInUse);
   return block + kHeader;
 }
 
@@ -126,6 +134,41 @@ TEST(FastCoder, RestoresIntoTheStringsOwnStorage) {
   kFastCoder.uncompress(restoring.compressed, restoring.restored);
   watching = false;
   EXPECT_FALSE(allocatedWhileWatching);
+}
+
+// A phrase of odd length ended by the end of input: its restored phrase, the
+// pad included, is one byte longer than the storage the reader gave it, which
+// then grows once, to twice what it was, and not further (faults.PeakMemory
+// holds the program to that).
+TEST(FastCoder, GrowsAStringOneByteShortToTwiceItsCapacity) {
+  std::string phrase;
+  for (int i = 0; i < (1 << 20) + 1; ++i)
+    phrase += static_cast<char>('a' + i % 23);
+  const std::string compressed = kFastCoder.compress(phrase);
+  std::string restored(phrase);
+  const std::size_t held = restored.capacity();
+  ASSERT_LT(held, phrase.size() + 1) << "the string is not short";
+  kFastCoder.uncompress(compressed, restored);
+  EXPECT_TRUE(restored == phrase + ' ');
+  EXPECT_LE(restored.capacity(), 2 * held);
+}
+
+// uncompressPhrase, which the page's coder restores with, makes its string
+// at once for the longest phrase the codes can stand for, two bytes a code and
+// the kernels' slack, and never grows it: a block of that size is all it ever
+// holds.
+TEST(FastCoder, UncompressPhraseHoldsNoMoreThanTwoBytesACode) {
+  std::string phrase;
+  for (int i = 0; i < 1 << 20; ++i)
+    phrase += static_cast<char>('a' + i % 2);
+  const std::string compressed = compressPhrase(phrase);
+  const std::size_t inUseBefore = bytesInUse;
+  watch();
+  const std::string restored = uncompressPhrase(compressed);
+  watching = false;
+  EXPECT_TRUE(restored == phrase);
+  // The string's storage and its terminating NUL.
+  EXPECT_LE(peakInUse - inUseBefore, 2 * compressed.size() + kExpandSlack + 1);
 }
 
 }  // namespace

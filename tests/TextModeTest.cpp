@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -283,6 +284,11 @@ TEST_P(ReadLine, FastReaderReadsWhatThePlainOneReads) {
   if (source != Source::kPipe) {
     EXPECT_TRUE(plain.rest == restOf(c.input)) << "plain left " << plain.rest.size() << " bytes";
     EXPECT_TRUE(fast.rest == restOf(c.input)) << "fast left " << fast.rest.size() << " bytes";
+    // The fast reader's storage for a line from a file: all that the file
+    // holds from where it starts and one byte more, and nothing for the bytes
+    // before that; or its first block, which a string that grows from there
+    // may round up to twice its size.
+    EXPECT_LE(fast.line.capacity(), std::max(2 * kFirstReadSize, c.input.size() + 1));
   }
 }
 

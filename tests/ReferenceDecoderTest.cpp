@@ -130,11 +130,11 @@ const StepCase kStepCases[] = {
     {"LiteralAfterACodeOpensAPair", 0, "61 62 80 63", ByteKind::kOpen, kNoPair, false, 0, false, 0,
      "63", true, 'c'},
     // D2: a code not given out yet is skipped, and an open pair stays open.
-    {"CodeNotGivenOutIsSkipped", 0, "80", ByteKind::kUnknown, kNoPair, false, 0, false, 0, "",
+    {"CodeNotGivenOutWritesNothing", 0, "80", ByteKind::kUnknown, kNoPair, false, 0, false, 0, "",
      false, 0},
-    {"SkippedCodeLeavesThePairOpen", 0, "61 81", ByteKind::kUnknown, kNoPair, false, 0, false, 0,
+    {"UnknownCodeLeavesThePairOpen", 0, "61 81", ByteKind::kUnknown, kNoPair, false, 0, false, 0,
      "", true, 'a'},
-    {"PairClosedAfterASkippedCode", 0, "61 81 62", ByteKind::kClose, kAb, true, 0x80, false, 0,
+    {"PairClosedAcrossAnUnknownCode", 0, "61 81 62", ByteKind::kClose, kAb, true, 0x80, false, 0,
      "62", false, 0},
 };
 

@@ -18,13 +18,15 @@
 #include "coder/Kernel.h"
 #include "coder/ShuffleTables.h"
 
-#if PAIRCODE_X86_KERNELS
+#if PAIRCODE_KERNEL_AVX2
 
 #include <immintrin.h>
 
 #include <cstdint>
 
-#define PAIRCODE_AVX2 __attribute__((target("avx2")))
+// What its functions are compiled for, and so what it needs.
+#define PAIRCODE_AVX2_TARGET "avx2"
+#define PAIRCODE_AVX2 __attribute__((target(PAIRCODE_AVX2_TARGET)))
 #define PAIRCODE_INLINE inline __attribute__((always_inline))
 
 namespace paircode {
@@ -35,6 +37,10 @@ constexpr int kCodeCount = PairTable::kCodeCount;
 constexpr int kAvx2Lanes = 32;
 constexpr int kAvx2Steps = kCodeCount / kAvx2Lanes;
 static_assert(kAvx2Steps * kAvx2Lanes == kCodeCount, "the scan covers whole vectors");
+
+// Sets of 32 pairs that share each slot's loads in the pair lookups, so
+// that the loads keep up with the compares.
+constexpr std::size_t kAvx2Groups = 4;
 
 PAIRCODE_AVX2 PAIRCODE_INLINE __m256i load32(const unsigned char* slots, int step) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(slots + step * kAvx2Lanes));
@@ -111,9 +117,8 @@ PAIRCODE_AVX2 void codesOfPairsAvx2(const TableColumns& table, const unsigned ch
     firsts = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(low, high), 0xD8);
     seconds = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(low, high), 0xD8);
   };
-  // Each slot's three vectors are loaded once for kGroups sets of 32 pairs, so
-  // that the loads keep up with the compares.
-  constexpr std::size_t kGroups = 4;
+  // Each slot's three vectors are loaded once for kAvx2Groups sets of 32 pairs.
+  constexpr std::size_t kGroups = kAvx2Groups;
   std::size_t i = 0;
   for (; i + kGroups * kAvx2Lanes <= count; i += kGroups * kAvx2Lanes) {
     __m256i firsts[kGroups];
@@ -297,10 +302,12 @@ PAIRCODE_AVX2 void pairsAtAvx2(const TableColumns& table, const unsigned char* i
 
 }  // namespace
 
-extern const Kernel kKernelAvx2 = {
-    "avx2",         {"avx2"},        codesOfPairsAvx2, indexesOfCodesAvx2,
-    writeItemsAvx2, gatherCodesAvx2, expandItemsAvx2,  pairsAtAvx2};
+extern const Kernel kKernelAvx2 = {"avx2",           PAIRCODE_NEEDS(PAIRCODE_AVX2_TARGET),
+                                   kAvx2Lanes,       kAvx2Groups* kAvx2Lanes,
+                                   codesOfPairsAvx2, indexesOfCodesAvx2,
+                                   writeItemsAvx2,   gatherCodesAvx2,
+                                   expandItemsAvx2,  pairsAtAvx2};
 
 }  // namespace paircode
 
-#endif  // PAIRCODE_X86_KERNELS
+#endif  // PAIRCODE_KERNEL_AVX2

@@ -14,7 +14,7 @@
 // few more than that, so g++ keeps one table vector on the stack: one load per lookup.
 #include "coder/Kernel.h"
 
-#if PAIRCODE_NEON_KERNEL
+#if PAIRCODE_KERNEL_NEON
 
 #include <arm_neon.h>
 
@@ -94,8 +94,8 @@ void indexesOfCodesNeon(const TableColumns& table, const unsigned char* codes, s
 
 }  // namespace
 
-extern const Kernel kKernelNeon = {"neon", {}, codesOfPairsNeon, indexesOfCodesNeon};
+extern const Kernel kKernelNeon = {"neon", {}, kLanes, 1, codesOfPairsNeon, indexesOfCodesNeon};
 
 }  // namespace paircode
 
-#endif  // PAIRCODE_NEON_KERNEL
+#endif  // PAIRCODE_KERNEL_NEON

@@ -21,10 +21,11 @@
 #include "coder/Kernel.h"
 #include "coder/ShuffleTables.h"
 
-#if defined(__wasm_simd128__)
+#if PAIRCODE_KERNEL_SIMD128
 
 #include <wasm_simd128.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace paircode {
@@ -305,11 +306,17 @@ void pairsAtSimd128(const TableColumns& table, const unsigned char* indexes, std
 
 }  // namespace
 
-extern const Kernel kKernelSimd128 = {"simd128",           {},
-                                      codesOfPairsSimd128, indexesOfCodesSimd128,
-                                      writeItemsSimd128,   gatherCodesSimd128,
-                                      expandItemsSimd128,  pairsAtSimd128};
+extern const Kernel kKernelSimd128 = {"simd128",
+                                      {},
+                                      kLanes,
+                                      std::max(kPairGroups, kCodeGroups) * kLanes,
+                                      codesOfPairsSimd128,
+                                      indexesOfCodesSimd128,
+                                      writeItemsSimd128,
+                                      gatherCodesSimd128,
+                                      expandItemsSimd128,
+                                      pairsAtSimd128};
 
 }  // namespace paircode
 
-#endif  // defined(__wasm_simd128__)
+#endif  // PAIRCODE_KERNEL_SIMD128

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "coder/Coder.h"
 #include "coder/Kernel.h"
 
 namespace paircode::detail {
@@ -23,5 +24,8 @@ inline constexpr std::size_t kLookupBatch = 2048;
 // processor must run (one of runnableKernels(), coder/KernelList.h).
 std::string compressPhraseWith(const Kernel& kernel, std::string_view phrase);
 void uncompressPhraseWith(const Kernel& kernel, std::string_view compressed, std::string& restored);
+
+// The same as a Coder, named "Fast_" and the kernel's name ("Fast_avx2").
+Coder fastCoderOn(const Kernel& kernel);
 
 }  // namespace paircode::detail

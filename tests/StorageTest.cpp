@@ -109,11 +109,12 @@ struct Restoring {
 };
 
 TEST(ReferenceCoder, GivesBackTheStringsStorageBeforeItRestores) {
-  Restoring restoring(reference::kReferenceCoder);
+  const Coder coder = reference::referenceCoder();
+  Restoring restoring(coder);
   const std::size_t held = restoring.restored.capacity();
   const std::size_t inUseBefore = bytesInUse;
   watch();
-  reference::kReferenceCoder.uncompress(restoring.compressed, restoring.restored);
+  coder.uncompress(restoring.compressed, restoring.restored);
   watching = false;
   ASSERT_TRUE(allocatedWhileWatching);
   EXPECT_LE(inUseAtFirstAllocation + held, inUseBefore)
@@ -121,9 +122,10 @@ TEST(ReferenceCoder, GivesBackTheStringsStorageBeforeItRestores) {
 }
 
 TEST(FastCoder, RestoresIntoTheStringsOwnStorage) {
-  Restoring restoring(kFastCoder);
+  const Coder coder = fastCoder();
+  Restoring restoring(coder);
   watch();
-  kFastCoder.uncompress(restoring.compressed, restoring.restored);
+  coder.uncompress(restoring.compressed, restoring.restored);
   watching = false;
   EXPECT_FALSE(allocatedWhileWatching);
 }

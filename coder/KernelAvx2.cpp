@@ -12,9 +12,7 @@
 // at all kCodeCount slots, as the SSE2 kernel does (coder/KernelSse2.cpp),
 // with no branch on where or whether a match lies. Either way each matching
 // slot gives a value and every other slot zero, which needs no first-match
-// pick, because at most one slot matches: no pair is held twice (the kernels'
-// contract), no code is given out twice, and the empty slots hold zeros, which
-// are no entry's code.
+// pick, because at most one slot matches (coder/Kernel.h).
 #include "coder/Kernel.h"
 #include "coder/ShuffleTables.h"
 
@@ -132,9 +130,9 @@ PAIRCODE_AVX2 void codesOfPairsAvx2(const TableColumns& table, const unsigned ch
       for (std::size_t g = 0; g < kGroups; ++g) {
         const __m256i match = _mm256_and_si256(_mm256_cmpeq_epi8(firsts[g], slotFirst[slot]),
                                                _mm256_cmpeq_epi8(seconds[g], slotSecond[slot]));
-        // At most one slot matches, so a blend keeps its code: one
-        // operation where AND and OR would take two (on AMD; two either
-        // way on Intel).
+        // A blend keeps the one matching slot's code (coder/Kernel.h):
+        // one operation where AND and OR would take two (on AMD; two
+        // either way on Intel).
         found[g] = _mm256_blendv_epi8(found[g], slotCode[slot], match);
       }
     }
@@ -265,10 +263,10 @@ PAIRCODE_AVX2 std::size_t expandItemsAvx2(const unsigned char* bytes, std::size_
 
 // The pairs of 32 slots at a time, by shuffles: each column's 128 bytes are
 // eight shuffle tables of sixteen, the low four bits of an index pick a byte
-// of each, and its next three bits pick the table by a blend. About 50
-// operations for 32 pairs, where reading them one at a time takes three
-// loads and two stores for each, and the full table's decoding spends much of
-// its time here (doc/kernels.md has the figures).
+// of each, and its next three bits pick the table by a blend: a few
+// operations per table for a whole vector of pairs, where reading them one
+// at a time takes three loads and two stores for each, and the full table's
+// decoding spends much of its time here (doc/kernels.md has the figures).
 PAIRCODE_AVX2 void pairsAtAvx2(const TableColumns& table, const unsigned char* indexes,
                                std::size_t count, unsigned char* pairs) {
   constexpr int kTables = kCodeCount / 16;

@@ -12,9 +12,8 @@
 // lookups with each slot, this one compares 16 in each of a few groups. No
 // lookup branches on where or whether its match lies: each matching slot gives
 // a value, every other slot zero, and the values are OR-ed, which needs no
-// first-match pick because at most one slot matches (no pair is held twice, no
-// code is given out twice, and the empty slots hold zeros, which are no
-// entry's code). The code lookups too few for a set of groups go one code at
+// first-match pick because at most one slot matches (coder/Kernel.h). The
+// code lookups too few for a set of groups go one code at
 // a time against the whole code column, as the AVX2 kernel's do, the lowest
 // matching slot taken from a bit mask by a count of zeros, again with no
 // branch.

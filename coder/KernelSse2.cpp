@@ -8,10 +8,8 @@
 // whether a match lies: which lookups of English find their pair follows no
 // order that a branch predictor could learn. Each matching slot gives a
 // value, every other slot zero, and the values of all slots are added up.
-// That needs no first-match pick, because at most one slot matches: no pair is
-// held twice (the kernels' contract), no code is given out twice, and the
-// empty slots hold zeros, which are no entry's code. The writers are the
-// scalar ones.
+// That needs no first-match pick: at most one slot matches (coder/Kernel.h).
+// The writers are the scalar ones.
 #include "coder/Kernel.h"
 
 #if PAIRCODE_KERNEL_SSE2

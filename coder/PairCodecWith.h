@@ -15,8 +15,8 @@ namespace paircode::detail {
 // How many pairs (encoding) or bytes (decoding) the fast coder looks up in one
 // call of the kernel: enough that the call, and the AVX2 kernel's
 // broadcasting of every slot, cost little per lookup; few enough that a
-// batch's bytes, answers and output (about 10 KiB) stay in the first-level
-// cache; bench/run-figures.sh measures a change of it. Nothing depends on it
+// batch's bytes, answers and output, a few times kLookupBatch bytes, stay in
+// the first-level cache; bench/run-figures.sh measures a change of it. Nothing depends on it
 // but speed; the tests put items across its edges.
 inline constexpr std::size_t kLookupBatch = 2048;
 

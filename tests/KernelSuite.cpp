@@ -171,23 +171,23 @@ class EachKernel : public ::testing::TestWithParam<const Kernel*> {
  protected:
   const Kernel& kernel() const { return *GetParam(); }
 
-  // Both lookups of `count` items from `start` on, on the kernel and on the
-  // scalar one.
+  // Both lookups of `count` items, from the `pairStart`-th pair and the
+  // `codeStart`-th code on, on the kernel and on the scalar one.
   void expectLookupsAsScalar(const PairTable& table, const std::vector<unsigned char>& pairs,
-                             const std::vector<unsigned char>& codes, std::size_t start,
-                             std::size_t count) const {
-    const ExactBlock pairBlock = rotated(pairs, 2, start, count);
+                             const std::vector<unsigned char>& codes, std::size_t pairStart,
+                             std::size_t codeStart, std::size_t count) const {
+    const ExactBlock pairBlock = rotated(pairs, 2, pairStart, count);
     ExactBlock expected(count), actual(count);
     kKernelScalar.codesOfPairs(table.columns(), pairBlock.data(), count, expected.data());
     kernel().codesOfPairs(table.columns(), pairBlock.data(), count, actual.data());
     EXPECT_EQ(actual.first(count), expected.first(count))
-        << count << " pairs from lookup " << start;
+        << count << " pairs from pair " << pairStart;
 
-    const ExactBlock codeBlock = rotated(codes, 1, start, count);
+    const ExactBlock codeBlock = rotated(codes, 1, codeStart, count);
     kKernelScalar.indexesOfCodes(table.columns(), codeBlock.data(), count, expected.data());
     kernel().indexesOfCodes(table.columns(), codeBlock.data(), count, actual.data());
     EXPECT_EQ(actual.first(count), expected.first(count))
-        << count << " codes from lookup " << start;
+        << count << " codes from code " << codeStart;
   }
 };
 
@@ -197,14 +197,15 @@ TEST_P(EachKernel, FindsWhatTheScalarKernelFinds) {
     SCOPED_TRACE(row.name);
     const PairTable table = tableOf(row, random);
     const std::vector<unsigned char> pairs = pairsToLookUp(table, random);
-    ASSERT_NO_FATAL_FAILURE(expectLookupsAsScalar(table, pairs, everyCode(), 0, pairs.size() / 2));
+    ASSERT_NO_FATAL_FAILURE(
+        expectLookupsAsScalar(table, pairs, everyCode(), 0, 0, pairs.size() / 2));
   }
 }
 
-// Every count of lookupCounts on full tables, each call from a lookup at the
-// start, one past it and the last, so that slot 0's and the last slot's
-// pairs and codes fall in the passes, in a single register and in the last
-// few lookups.
+// Every count of lookupCounts on full tables, each call from the first
+// lookup, the second, or the last slot's pair and code, so that slot 0's and
+// the last slot's pairs and codes fall in the passes, in a single register
+// and in the last few lookups.
 TEST_P(EachKernel, LooksUpEveryCountOfLookupsAsTheScalarKernel) {
   std::mt19937 random(11);
   for (const TableCase& row :
@@ -214,9 +215,15 @@ TEST_P(EachKernel, LooksUpEveryCountOfLookupsAsTheScalarKernel) {
     const PairTable table = tableOf(row, random);
     const std::vector<unsigned char> pairs = pairsToLookUp(table, random);
     const std::vector<unsigned char> codes = everyCode();
+    // pairsToLookUp: (NUL, NUL), then four for each entry, its own pair first.
+    const std::size_t lastSlot = kCodeCount - 1;
+    const std::pair<std::size_t, std::size_t> starts[] = {
+        {0, 0}, {1, 1}, {1 + 4 * lastSlot, lastSlot}};
     for (const std::size_t count : lookupCounts(kernel())) {
-      for (const std::size_t start : {std::size_t{0}, std::size_t{1}, pairs.size() / 2 - 1})
-        ASSERT_NO_FATAL_FAILURE(expectLookupsAsScalar(table, pairs, codes, start, count));
+      for (const auto& [pairStart, codeStart] : starts) {
+        ASSERT_NO_FATAL_FAILURE(
+            expectLookupsAsScalar(table, pairs, codes, pairStart, codeStart, count));
+      }
     }
   }
 }

@@ -41,7 +41,6 @@ class Coder {
 
   // For test and benchmark names: "Fast", "Reference", "Fast_avx2", ...
   const std::string& name() const { return name_; }
-  const Kernel& kernel() const { return *kernel_; }
 
  private:
   std::string name_;

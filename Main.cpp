@@ -4,5 +4,5 @@
 #include "console/Dialogue.h"
 
 int main() {
-  return paircode::console::runDialogue(paircode::kFastCoder);
+  return paircode::console::runDialogue(paircode::fastCoder());
 }

@@ -23,15 +23,9 @@ namespace {
 // The fast coder as the program runs it, the reference coder, and the fast
 // coder on each kernel that this processor runs ("Fast_sse2"), side by side.
 std::vector<Coder> coders() {
-  static std::vector<std::string> names;
-  const std::vector<const Kernel*> kernels = runnableKernels();
-  for (const Kernel* kernel : kernels)
-    names.push_back(std::string("Fast_") + kernel->name);
-  std::vector<Coder> all = {kFastCoder, reference::kReferenceCoder};
-  for (std::size_t i = 0; i < kernels.size(); ++i) {
-    all.emplace_back(names[i].c_str(), *kernels[i], detail::compressPhraseWith,
-                     detail::uncompressPhraseWith);
-  }
+  std::vector<Coder> all = {fastCoder(), reference::referenceCoder()};
+  for (const Kernel* kernel : runnableKernels())
+    all.push_back(detail::fastCoderOn(*kernel));
   return all;
 }
 
@@ -104,7 +98,7 @@ void scanPairs(benchmark::State& state, const Kernel* kernel) {
 
 const bool kRegistered = [] {
   for (const Coder& coder : coders()) {
-    const std::string name = coder.name;
+    const std::string& name = coder.name();
     for (const bool english : {true, false}) {
       const std::string phrase = english ? "English/" : "Worst/";
       benchmark::RegisterBenchmark(("Compress/" + phrase + name).c_str(), compress, coder, english)

@@ -10,18 +10,17 @@
 
 namespace {
 
-std::string copy(std::string_view phrase) {
+std::string copy(const paircode::Kernel&, std::string_view phrase) {
   return std::string(phrase);
 }
 
-void copyInto(std::string_view compressed, std::string& restored) {
+void copyInto(const paircode::Kernel&, std::string_view compressed, std::string& restored) {
   restored.assign(compressed.data(), compressed.size());
 }
-
-constexpr paircode::Coder kCopyingCoder = {"Copy", copy, copyInto};
 
 }  // namespace
 
 int main() {
-  return paircode::console::runDialogue(kCopyingCoder);
+  return paircode::console::runDialogue(
+      paircode::Coder("Copy", paircode::kKernelScalar, copy, copyInto));
 }

@@ -76,16 +76,17 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const paircode::Coder coder = paircode::detail::fastCoderOn(*chosen);
   double bestCompress = 1e300;
   double bestRestore = 1e300;
   std::size_t compressedSize = 0;
   std::string restored;
   for (int round = 0; round < rounds; ++round) {
     Clock::time_point start = Clock::now();
-    const std::string compressed = paircode::detail::compressPhraseWith(*chosen, phrase);
+    const std::string compressed = coder.compress(phrase);
     const double compressMs = millisecondsSince(start);
     start = Clock::now();
-    paircode::detail::uncompressPhraseWith(*chosen, compressed, restored);
+    coder.uncompress(compressed, restored);
     const double restoreMs = millisecondsSince(start);
     if (restored.compare(0, phrase.size(), phrase) != 0) {
       std::fprintf(stderr, "paircode_inprocess: the phrase did not come back\n");

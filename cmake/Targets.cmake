@@ -24,7 +24,8 @@ else()
 endif()
 
 # A native Linux program is linked statically: with nothing to load and
-# relocate at start-up, a short phrase's run takes half the time (doc/speed.md).
+# relocate at start-up, a short phrase's run takes markedly less time
+# (doc/speed.md has the figures).
 # Sanitized programs cannot be static (the sanitizers' runtimes, g++'s shared
 # and clang's linked in, work only in a dynamically linked program), and cross
 # builds stay dynamic: their emulator is given the target's libraries (-L),

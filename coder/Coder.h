@@ -1,66 +1,52 @@
 // A coder as the dialogue, the tests and the benchmarks take it: its two
-// directions behind one value, so that either coder (coder/PairCodec.h,
-// coder/ReferenceCoder.h), or the fast coder on a kernel of the caller's
-// choice, can be handed to them without their knowing which.
+// directions and the kernel it runs them on, behind one value, so that any
+// coder (the fast one, coder/PairCodec.h, on the chosen kernel or on one of
+// the caller's choice; the reference one, coder/ReferenceCoder.h; a
+// benchmark's copy) can be handed to them without their knowing which.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "coder/Kernel.h"
 
 namespace paircode {
 
-struct Kernel;
-
 class Coder {
  public:
-  // As paircode::compressPhrase and paircode::uncompressPhraseInto.
-  using Compress = std::string (*)(std::string_view phrase);
-  using Uncompress = void (*)(std::string_view compressed, std::string& restored);
-  // The same, run on the kernel they are given.
-  using CompressOn = std::string (*)(const Kernel& kernel, std::string_view phrase);
-  using UncompressOn = void (*)(const Kernel& kernel, std::string_view compressed,
-                                std::string& restored);
+  // As paircode::compressPhrase and paircode::uncompressPhraseInto, run on
+  // `kernel`; a coder that looks nothing up through a kernel ignores it.
+  using Compress = std::string (*)(const Kernel& kernel, std::string_view phrase);
+  using Uncompress = void (*)(const Kernel& kernel, std::string_view compressed,
+                              std::string& restored);
 
-  // A coder of two plain functions: the fast coder on the chosen kernel, the
-  // reference coder, a benchmark's floor.
-  constexpr Coder(const char* coderName, Compress compressPhrase, Uncompress uncompressPhrase)
-      : name(coderName), compress_(compressPhrase), uncompress_(uncompressPhrase) {}
-
-  // Two functions run on `kernel`, which must outlive the coder: the fast
-  // coder on a kernel of the caller's choice.
-  constexpr Coder(const char* coderName, const Kernel& itsKernel, CompressOn compressPhrase,
-                  UncompressOn uncompressPhrase)
-      : name(coderName),
-        kernel(&itsKernel),
-        compressOn_(compressPhrase),
-        uncompressOn_(uncompressPhrase) {}
+  // `kernel` must outlive the coder, and the processor must run it; a coder
+  // that ignores its kernel is given the scalar one, which every build holds.
+  Coder(std::string name, const Kernel& kernel, Compress compressOn, Uncompress uncompressOn)
+      : name_(std::move(name)),
+        kernel_(&kernel),
+        compress_(compressOn),
+        uncompress_(uncompressOn) {}
 
   // As paircode::compressPhrase: may throw UncodableByte and std::bad_alloc.
-  std::string compress(std::string_view phrase) const {
-    return kernel != nullptr ? compressOn_(*kernel, phrase) : compress_(phrase);
-  }
+  std::string compress(std::string_view phrase) const { return compress_(*kernel_, phrase); }
 
   // As paircode::uncompressPhraseInto: replaces what `restored` holds with the
   // restored phrase. The dialogue hands it the phrase's own storage, once the
   // phrase is compressed. May throw std::bad_alloc.
   void uncompress(std::string_view compressed, std::string& restored) const {
-    if (kernel != nullptr) {
-      uncompressOn_(*kernel, compressed, restored);
-    } else {
-      uncompress_(compressed, restored);
-    }
+    uncompress_(*kernel_, compressed, restored);
   }
 
   // For test and benchmark names: "Fast", "Reference", "Fast_avx2", ...
-  const char* name;
-  // The kernel that the coder was given, or nullptr for one of plain functions.
-  const Kernel* kernel = nullptr;
+  const std::string& name() const { return name_; }
 
  private:
-  Compress compress_ = nullptr;
-  Uncompress uncompress_ = nullptr;
-  CompressOn compressOn_ = nullptr;
-  UncompressOn uncompressOn_ = nullptr;
+  std::string name_;
+  const Kernel* kernel_;
+  Compress compress_;
+  Uncompress uncompress_;
 };
 
 // The phrase that `compressed` stands for, in a string of its own.

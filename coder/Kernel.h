@@ -24,31 +24,51 @@
 // a processor feature may touch a vector register.
 //
 // A new kernel is its file, which defines its functions and its entry
-// (`extern const Kernel kKernel<Name> = {...}`) within the condition under
-// which the compiler can build it; in coder/KernelList.cpp, its extern
-// declaration and its entry in the list, in its place in the order of choice,
-// both under the same condition; its source among the coder library's in
-// CMakeLists.txt; and its row in the table of doc/kernels.md, which shows the
-// lines. Its tests then run by themselves: every kernel test runs on each
-// kernel that the processor runs.
+// (`extern const Kernel kKernel<Name> = {...}`) within its build condition
+// below, PAIRCODE_KERNEL_<NAME>; that condition and its entry in the list of
+// coder/KernelList.cpp, in its place in the order of choice; its source among
+// the coder library's in CMakeLists.txt; and its row in the table of
+// doc/kernels.md, which shows the lines. Its tests then run by themselves:
+// every kernel test runs on each kernel that the processor runs.
+//
+// At most one slot matches. No pair is held twice in a table that the
+// encoder looks up in (the contract of codesOfPairs below), no code is given
+// out twice, and the empty slots past the last entry hold zeros, which are
+// no entry's code: so at most one slot gives a lookup anything but zero (an
+// empty slot that the pair (NUL, NUL) matches gives the code 0). A kernel
+// that adds up or ORs what every slot gives needs no pick of the first of
+// several matches. Only the decoder may enter a pair twice, and it looks up
+// codes, never pairs.
 #pragma once
 
 #include <cstddef>
 
+#include "coder/CpuFeatures.h"
 #include "coder/PairTable.h"
 
-// Instruction sets, decided here and nowhere else.
+// Instruction sets, and so which kernels a build holds, decided here and
+// nowhere else: each PAIRCODE_KERNEL_<NAME> is 1 where the compiler can build
+// that kernel, 0 elsewhere. A kernel's file is built within its condition,
+// and the list (coder/KernelList.cpp) names the kernels whose condition
+// holds.
 //
 // x86, 32- and 64-bit (GCC and Clang): the x86 kernels are built into every
 // program, each function compiled for its own instruction set by a target
 // attribute, and chosen by what the processor reports. The 32-bit Windows
 // program is built for processors that lack SSE2 and must still run on one;
-// where the processor has SSE2 (every x86 since about 2001) or AVX2 it gets
-// the wide scan all the same.
+// where the processor has SSE2 or AVX2 it gets the wide scan all the same.
+// The AVX-512 kernel is built in 64-bit programs only.
 #if (defined(__i386__) || defined(__x86_64__)) && defined(__GNUC__)
 #define PAIRCODE_X86_KERNELS 1
 #else
 #define PAIRCODE_X86_KERNELS 0
+#endif
+#define PAIRCODE_KERNEL_SSE2 PAIRCODE_X86_KERNELS
+#define PAIRCODE_KERNEL_AVX2 PAIRCODE_X86_KERNELS
+#if PAIRCODE_X86_KERNELS && defined(__x86_64__)
+#define PAIRCODE_KERNEL_AVX512 1
+#else
+#define PAIRCODE_KERNEL_AVX512 0
 #endif
 
 // 64-bit ARM (aarch64): NEON is part of the architecture, so every aarch64
@@ -56,9 +76,18 @@
 // sum (ADDV) is an aarch64 instruction; 32-bit ARM, where NEON is optional
 // and lacks it, stays scalar.
 #if defined(__aarch64__) && defined(__ARM_NEON)
-#define PAIRCODE_NEON_KERNEL 1
+#define PAIRCODE_KERNEL_NEON 1
 #else
-#define PAIRCODE_NEON_KERNEL 0
+#define PAIRCODE_KERNEL_NEON 0
+#endif
+
+// WebAssembly: a module that holds a SIMD instruction fails to load where
+// the engine lacks SIMD, and there is no asking first, so the simd128 kernel
+// is built only where the whole module is compiled for it (-msimd128).
+#if defined(__wasm_simd128__)
+#define PAIRCODE_KERNEL_SIMD128 1
+#else
+#define PAIRCODE_KERNEL_SIMD128 0
 #endif
 
 namespace paircode {
@@ -105,19 +134,21 @@ inline constexpr std::size_t kExpandSlack = 32;
 std::size_t expandItemsScalar(const unsigned char* bytes, std::size_t length,
                               const unsigned char* pairs, unsigned char* out);
 
-// The most processor features that one kernel may need: AVX-512 comes in
-// parts that each need their own check, and a kernel on it needs several of
-// them beside the bit manipulation sets.
-inline constexpr std::size_t kMostFeatures = 8;
-
 struct Kernel {
   // What the kernel is called, by the naming rule above: "scalar", "sse2", ...
   const char* name;
 
-  // The processor features it needs, all of them, as /proc/cpuinfo names
-  // them ("avx2", "avx512_vbmi2"), the rest of the array null; none for a
-  // kernel that every processor of the build's target runs.
-  const char* needs[kMostFeatures];
+  // The processor features it needs, all of them: PAIRCODE_NEEDS of its
+  // target attribute's string; none for a kernel that every processor of the
+  // build's target runs.
+  CpuFeatures needs;
+
+  // The sizes of its blocks, around which the kernel tests put their edges:
+  // the lanes of its vectors (the slots, or the lookups, that one compare
+  // takes), and the most lookups that one pass over the slots takes; 1 for
+  // one at a time.
+  std::size_t lanes;
+  std::size_t lookupsPerPass;
 
   // Requires a table in which no pair is held twice (true of every table the
   // encoder builds; only the decoder may enter a pair twice), and 2 * count

@@ -12,19 +12,19 @@
 // at all kCodeCount slots, as the SSE2 kernel does (coder/KernelSse2.cpp),
 // with no branch on where or whether a match lies. Either way each matching
 // slot gives a value and every other slot zero, which needs no first-match
-// pick, because at most one slot matches: no pair is held twice (the kernels'
-// contract), no code is given out twice, and the empty slots hold zeros, which
-// are no entry's code.
+// pick, because at most one slot matches (coder/Kernel.h).
 #include "coder/Kernel.h"
 #include "coder/ShuffleTables.h"
 
-#if PAIRCODE_X86_KERNELS
+#if PAIRCODE_KERNEL_AVX2
 
 #include <immintrin.h>
 
 #include <cstdint>
 
-#define PAIRCODE_AVX2 __attribute__((target("avx2")))
+// What its functions are compiled for, and so what it needs.
+#define PAIRCODE_AVX2_TARGET "avx2"
+#define PAIRCODE_AVX2 __attribute__((target(PAIRCODE_AVX2_TARGET)))
 #define PAIRCODE_INLINE inline __attribute__((always_inline))
 
 namespace paircode {
@@ -35,6 +35,10 @@ constexpr int kCodeCount = PairTable::kCodeCount;
 constexpr int kAvx2Lanes = 32;
 constexpr int kAvx2Steps = kCodeCount / kAvx2Lanes;
 static_assert(kAvx2Steps * kAvx2Lanes == kCodeCount, "the scan covers whole vectors");
+
+// Sets of 32 pairs that share each slot's loads in the pair lookups, so
+// that the loads keep up with the compares.
+constexpr std::size_t kAvx2Groups = 4;
 
 PAIRCODE_AVX2 PAIRCODE_INLINE __m256i load32(const unsigned char* slots, int step) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(slots + step * kAvx2Lanes));
@@ -111,9 +115,8 @@ PAIRCODE_AVX2 void codesOfPairsAvx2(const TableColumns& table, const unsigned ch
     firsts = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(low, high), 0xD8);
     seconds = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(low, high), 0xD8);
   };
-  // Each slot's three vectors are loaded once for kGroups sets of 32 pairs, so
-  // that the loads keep up with the compares.
-  constexpr std::size_t kGroups = 4;
+  // Each slot's three vectors are loaded once for kAvx2Groups sets of 32 pairs.
+  constexpr std::size_t kGroups = kAvx2Groups;
   std::size_t i = 0;
   for (; i + kGroups * kAvx2Lanes <= count; i += kGroups * kAvx2Lanes) {
     __m256i firsts[kGroups];
@@ -127,9 +130,9 @@ PAIRCODE_AVX2 void codesOfPairsAvx2(const TableColumns& table, const unsigned ch
       for (std::size_t g = 0; g < kGroups; ++g) {
         const __m256i match = _mm256_and_si256(_mm256_cmpeq_epi8(firsts[g], slotFirst[slot]),
                                                _mm256_cmpeq_epi8(seconds[g], slotSecond[slot]));
-        // At most one slot matches, so a blend keeps its code: one
-        // operation where AND and OR would take two (on AMD; two either
-        // way on Intel).
+        // A blend keeps the one matching slot's code (coder/Kernel.h):
+        // one operation where AND and OR would take two (on AMD; two
+        // either way on Intel).
         found[g] = _mm256_blendv_epi8(found[g], slotCode[slot], match);
       }
     }
@@ -260,10 +263,10 @@ PAIRCODE_AVX2 std::size_t expandItemsAvx2(const unsigned char* bytes, std::size_
 
 // The pairs of 32 slots at a time, by shuffles: each column's 128 bytes are
 // eight shuffle tables of sixteen, the low four bits of an index pick a byte
-// of each, and its next three bits pick the table by a blend. About 50
-// operations for 32 pairs, where reading them one at a time takes three
-// loads and two stores for each, and the full table's decoding spends much of
-// its time here (doc/kernels.md has the figures).
+// of each, and its next three bits pick the table by a blend: a few
+// operations per table for a whole vector of pairs, where reading them one
+// at a time takes three loads and two stores for each, and the full table's
+// decoding spends much of its time here (doc/kernels.md has the figures).
 PAIRCODE_AVX2 void pairsAtAvx2(const TableColumns& table, const unsigned char* indexes,
                                std::size_t count, unsigned char* pairs) {
   constexpr int kTables = kCodeCount / 16;
@@ -297,10 +300,12 @@ PAIRCODE_AVX2 void pairsAtAvx2(const TableColumns& table, const unsigned char* i
 
 }  // namespace
 
-extern const Kernel kKernelAvx2 = {
-    "avx2",         {"avx2"},        codesOfPairsAvx2, indexesOfCodesAvx2,
-    writeItemsAvx2, gatherCodesAvx2, expandItemsAvx2,  pairsAtAvx2};
+extern const Kernel kKernelAvx2 = {"avx2",           PAIRCODE_NEEDS(PAIRCODE_AVX2_TARGET),
+                                   kAvx2Lanes,       kAvx2Groups* kAvx2Lanes,
+                                   codesOfPairsAvx2, indexesOfCodesAvx2,
+                                   writeItemsAvx2,   gatherCodesAvx2,
+                                   expandItemsAvx2,  pairsAtAvx2};
 
 }  // namespace paircode
 
-#endif  // PAIRCODE_X86_KERNELS
+#endif  // PAIRCODE_KERNEL_AVX2

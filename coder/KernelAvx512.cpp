@@ -25,7 +25,10 @@
 // tests can run them where no AVX-512 processor is at hand.
 #include "coder/Kernel.h"
 
-#if (PAIRCODE_X86_KERNELS && defined(__x86_64__)) || defined(PAIRCODE_AVX512_EMULATED)
+#if PAIRCODE_KERNEL_AVX512 || defined(PAIRCODE_AVX512_EMULATED)
+
+// What its functions are compiled for, and so what it needs.
+#define PAIRCODE_AVX512_TARGET "avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt"
 
 #include <cstdint>
 #include <cstdlib>
@@ -120,10 +123,7 @@ inline void requireAligned(const void* address) {
 
 #include <immintrin.h>
 
-#define PAIRCODE_AVX512                                                   \
-  __attribute__((                                                         \
-      target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2," \
-             "popcnt")))
+#define PAIRCODE_AVX512 __attribute__((target(PAIRCODE_AVX512_TARGET)))
 #define PAIRCODE_REQUIRE_ALIGNED(address) static_cast<void>(address)
 
 #endif
@@ -134,10 +134,6 @@ inline void requireAligned(const void* address) {
 #if defined(PAIRCODE_AVX512_EMULATED)
 namespace paircode::emulated {
 extern const Kernel kKernelAvx512;
-// The sizes of its blocks, for the tests' edges: lookups per register, and
-// registers of lookups that share each slot's loads.
-extern const std::size_t kAvx512Lanes;
-extern const std::size_t kAvx512Groups;
 #else
 namespace paircode {
 #endif
@@ -455,23 +451,17 @@ PAIRCODE_AVX512 void pairsAtAvx512(const TableColumns& table, const unsigned cha
 
 }  // namespace
 
-#if defined(PAIRCODE_AVX512_EMULATED)
-const std::size_t kAvx512Lanes = kLanes;
-const std::size_t kAvx512Groups = kGroups;
-#endif
-
-// The features that the target attribute above enables, as /proc/cpuinfo
-// names them.
-extern const Kernel kKernelAvx512 = {
-    "avx512",
-    {"avx512f", "avx512bw", "avx512vl", "avx512vbmi", "avx512_vbmi2", "bmi1", "bmi2", "popcnt"},
-    codesOfPairsAvx512,
-    indexesOfCodesAvx512,
-    writeItemsAvx512,
-    gatherCodesAvx512,
-    expandItemsAvx512,
-    pairsAtAvx512};
+extern const Kernel kKernelAvx512 = {"avx512",
+                                     PAIRCODE_NEEDS(PAIRCODE_AVX512_TARGET),
+                                     kLanes,
+                                     kGroups* kLanes,
+                                     codesOfPairsAvx512,
+                                     indexesOfCodesAvx512,
+                                     writeItemsAvx512,
+                                     gatherCodesAvx512,
+                                     expandItemsAvx512,
+                                     pairsAtAvx512};
 
 }  // namespace paircode, or paircode::emulated
 
-#endif  // 64-bit x86, or PAIRCODE_AVX512_EMULATED
+#endif  // PAIRCODE_KERNEL_AVX512, or PAIRCODE_AVX512_EMULATED

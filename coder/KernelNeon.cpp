@@ -4,9 +4,9 @@
 // The design is the SSE2 kernel's (coder/KernelSse2.cpp): every lookup looks at
 // all kCodeCount slots with no branch on where or whether a match lies, each
 // matching slot gives a value and every other slot zero, and the bytes of
-// the OR of all of them are added up. At most one slot matches (no pair is
-// held twice, no code is given out twice, and the empty slots' zeros are no
-// entry's code), so the sum is that one value and needs no first-match pick.
+// the OR of all of them are added up. At most one slot matches
+// (coder/Kernel.h), so the sum is that one value and needs no first-match
+// pick.
 //
 // The whole table is loaded once per call, as the AVX2 kernel's code lookups
 // load the code column: eight vectors each of first characters, second
@@ -14,7 +14,7 @@
 // few more than that, so g++ keeps one table vector on the stack: one load per lookup.
 #include "coder/Kernel.h"
 
-#if PAIRCODE_NEON_KERNEL
+#if PAIRCODE_KERNEL_NEON
 
 #include <arm_neon.h>
 
@@ -94,8 +94,8 @@ void indexesOfCodesNeon(const TableColumns& table, const unsigned char* codes, s
 
 }  // namespace
 
-extern const Kernel kKernelNeon = {"neon", {}, codesOfPairsNeon, indexesOfCodesNeon};
+extern const Kernel kKernelNeon = {"neon", {}, kLanes, 1, codesOfPairsNeon, indexesOfCodesNeon};
 
 }  // namespace paircode
 
-#endif  // PAIRCODE_NEON_KERNEL
+#endif  // PAIRCODE_KERNEL_NEON

@@ -77,7 +77,7 @@ std::uint32_t codeMask(const unsigned char* bytes) {
 
 }  // namespace
 
-extern const Kernel kKernelScalar = {"scalar", {}, codesOfPairsScalar, indexesOfCodesScalar};
+extern const Kernel kKernelScalar = {"scalar", {}, 1, 1, codesOfPairsScalar, indexesOfCodesScalar};
 
 std::size_t writeItemsScalar(const unsigned char* pairs, const unsigned char* codes,
                              std::size_t count, unsigned char* out) {

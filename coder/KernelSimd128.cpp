@@ -12,19 +12,19 @@
 // lookups with each slot, this one compares 16 in each of a few groups. No
 // lookup branches on where or whether its match lies: each matching slot gives
 // a value, every other slot zero, and the values are OR-ed, which needs no
-// first-match pick because at most one slot matches (no pair is held twice, no
-// code is given out twice, and the empty slots hold zeros, which are no
-// entry's code). The code lookups too few for a set of groups go one code at
+// first-match pick because at most one slot matches (coder/Kernel.h). The
+// code lookups too few for a set of groups go one code at
 // a time against the whole code column, as the AVX2 kernel's do, the lowest
 // matching slot taken from a bit mask by a count of zeros, again with no
 // branch.
 #include "coder/Kernel.h"
 #include "coder/ShuffleTables.h"
 
-#if defined(__wasm_simd128__)
+#if PAIRCODE_KERNEL_SIMD128
 
 #include <wasm_simd128.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace paircode {
@@ -305,11 +305,17 @@ void pairsAtSimd128(const TableColumns& table, const unsigned char* indexes, std
 
 }  // namespace
 
-extern const Kernel kKernelSimd128 = {"simd128",           {},
-                                      codesOfPairsSimd128, indexesOfCodesSimd128,
-                                      writeItemsSimd128,   gatherCodesSimd128,
-                                      expandItemsSimd128,  pairsAtSimd128};
+extern const Kernel kKernelSimd128 = {"simd128",
+                                      {},
+                                      kLanes,
+                                      std::max(kPairGroups, kCodeGroups) * kLanes,
+                                      codesOfPairsSimd128,
+                                      indexesOfCodesSimd128,
+                                      writeItemsSimd128,
+                                      gatherCodesSimd128,
+                                      expandItemsSimd128,
+                                      pairsAtSimd128};
 
 }  // namespace paircode
 
-#endif  // defined(__wasm_simd128__)
+#endif  // PAIRCODE_KERNEL_SIMD128

@@ -8,17 +8,17 @@
 // whether a match lies: which lookups of English find their pair follows no
 // order that a branch predictor could learn. Each matching slot gives a
 // value, every other slot zero, and the values of all slots are added up.
-// That needs no first-match pick, because at most one slot matches: no pair is
-// held twice (the kernels' contract), no code is given out twice, and the
-// empty slots hold zeros, which are no entry's code. The writers are the
-// scalar ones.
+// That needs no first-match pick: at most one slot matches (coder/Kernel.h).
+// The writers are the scalar ones.
 #include "coder/Kernel.h"
 
-#if PAIRCODE_X86_KERNELS
+#if PAIRCODE_KERNEL_SSE2
 
 #include <immintrin.h>
 
-#define PAIRCODE_SSE2 __attribute__((target("sse2")))
+// What its functions are compiled for, and so what it needs.
+#define PAIRCODE_SSE2_TARGET "sse2"
+#define PAIRCODE_SSE2 __attribute__((target(PAIRCODE_SSE2_TARGET)))
 #define PAIRCODE_INLINE inline __attribute__((always_inline))
 
 namespace paircode {
@@ -81,8 +81,10 @@ PAIRCODE_SSE2 void indexesOfCodesSse2(const TableColumns& table, const unsigned 
 
 }  // namespace
 
-extern const Kernel kKernelSse2 = {"sse2", {"sse2"}, codesOfPairsSse2, indexesOfCodesSse2};
+extern const Kernel kKernelSse2 = {"sse2",           PAIRCODE_NEEDS(PAIRCODE_SSE2_TARGET),
+                                   kSse2Lanes,       1,
+                                   codesOfPairsSse2, indexesOfCodesSse2};
 
 }  // namespace paircode
 
-#endif  // PAIRCODE_X86_KERNELS
+#endif  // PAIRCODE_KERNEL_SSE2

@@ -256,6 +256,10 @@ void uncompressPhraseInto(std::string_view compressed, std::string& restored) {
   detail::uncompressPhraseWith(chosenKernel(), compressed, restored);
 }
 
+Coder fastCoder() {
+  return Coder("Fast", chosenKernel(), detail::compressPhraseWith, detail::uncompressPhraseWith);
+}
+
 std::string uncompressPhrase(std::string_view compressed) {
   std::string restored;
   // Never more than two bytes for one, and room for what the last batch may
@@ -316,6 +320,11 @@ void uncompressPhraseWith(const Kernel& kernel, std::string_view compressed,
     at += length;
   }
   out.done();
+}
+
+Coder fastCoderOn(const Kernel& kernel) {
+  return Coder(std::string("Fast_") + kernel.name, kernel, compressPhraseWith,
+               uncompressPhraseWith);
 }
 
 }  // namespace detail

@@ -36,7 +36,8 @@ std::string uncompressPhrase(std::string_view compressed);
 // holds then is of no meaning.
 void uncompressPhraseInto(std::string_view compressed, std::string& restored);
 
-// The fast coder as a Coder, for the dialogue.
-inline constexpr Coder kFastCoder = {"Fast", compressPhrase, uncompressPhraseInto};
+// The fast coder as the program runs it, on the chosen kernel, as a Coder
+// named "Fast".
+Coder fastCoder();
 
 }  // namespace paircode

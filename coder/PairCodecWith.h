@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "coder/Coder.h"
 #include "coder/Kernel.h"
 
 namespace paircode::detail {
@@ -14,8 +15,8 @@ namespace paircode::detail {
 // How many pairs (encoding) or bytes (decoding) the fast coder looks up in one
 // call of the kernel: enough that the call, and the AVX2 kernel's
 // broadcasting of every slot, cost little per lookup; few enough that a
-// batch's bytes, answers and output (about 10 KiB) stay in the first-level
-// cache; bench/run-figures.sh measures a change of it. Nothing depends on it
+// batch's bytes, answers and output, a few times kLookupBatch bytes, stay in
+// the first-level cache; bench/run-figures.sh measures a change of it. Nothing depends on it
 // but speed; the tests put items across its edges.
 inline constexpr std::size_t kLookupBatch = 2048;
 
@@ -23,5 +24,8 @@ inline constexpr std::size_t kLookupBatch = 2048;
 // processor must run (one of runnableKernels(), coder/KernelList.h).
 std::string compressPhraseWith(const Kernel& kernel, std::string_view phrase);
 void uncompressPhraseWith(const Kernel& kernel, std::string_view compressed, std::string& restored);
+
+// The same as a Coder, named "Fast_" and the kernel's name ("Fast_avx2").
+Coder fastCoderOn(const Kernel& kernel);
 
 }  // namespace paircode::detail

@@ -118,4 +118,13 @@ void uncompressPhraseInto(std::string_view compressed, std::string& restored) {
   restored = uncompressPhrase(compressed);
 }
 
+Coder referenceCoder() {
+  return Coder(
+      "Reference", kKernelScalar,
+      [](const Kernel&, std::string_view phrase) { return compressPhrase(phrase); },
+      [](const Kernel&, std::string_view compressed, std::string& restored) {
+        uncompressPhraseInto(compressed, restored);
+      });
+}
+
 }  // namespace paircode::reference

@@ -68,7 +68,7 @@ DecodedByte decodeByte(Decoder& decoder, unsigned char b, std::string& out);
 // restored into a string of its own.
 void uncompressPhraseInto(std::string_view compressed, std::string& restored);
 
-// The reference coder as a Coder.
-inline constexpr Coder kReferenceCoder = {"Reference", compressPhrase, uncompressPhraseInto};
+// The reference coder as a Coder, named "Reference"; it ignores its kernel.
+Coder referenceCoder();
 
 }  // namespace paircode::reference

@@ -6,8 +6,8 @@
 
 namespace paircode::console {
 
-// Runs the dialogue on standard input and output with `coder` (the fast coder's
-// kFastCoder or the reference coder's kReferenceCoder), and gives back
+// Runs the dialogue on standard input and output with `coder` (fastCoder() or
+// the reference coder's referenceCoder()), and gives back
 // the exit status: 0 once both result lines are out. Any failure (a phrase the
 // coder refuses, a read or write error, memory running out) is reported as one
 // line on standard error, "paircode: " and what went wrong, and gives 1.

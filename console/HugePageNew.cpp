@@ -4,8 +4,9 @@
 //
 // The strings of the dialogue (phrase and compressed phrase, the restored
 // phrase then written where the phrase was) each take about the phrase's
-// length. In 4 KiB pages a 64 MiB string costs 16384 page faults the first
-// time it is written, a large share of the whole run; in 2 MiB pages, 32.
+// length. Written the first time, a string costs a page fault for each of its
+// pages, a large share of the whole run in the system's small pages; a huge
+// page takes the faults of many of them at once.
 // Where the kernel gives huge pages only on request
 // (transparent_hugepage/enabled is "madvise"), madvise(MADV_HUGEPAGE) is that
 // request. Doing it here, where every string's storage is allocated, keeps the

@@ -74,14 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Into a string that already holds bytes, as the program restores into the
   // phrase's storage: one as long as the result, and one half as long, which
   // must grow.
-  static const std::vector<const paircode::Kernel*> kKernels = paircode::runnableKernels();
+  static const std::vector<paircode::Coder> kCoders = [] {
+    std::vector<paircode::Coder> coders = {paircode::fastCoder()};
+    for (const paircode::Kernel* kernel : paircode::runnableKernels())
+      coders.push_back(paircode::detail::fastCoderOn(*kernel));
+    return coders;
+  }();
   for (const std::size_t held : {restored.size(), restored.size() / 2}) {
-    std::string into(held, '#');
-    paircode::uncompressPhraseInto(compressed, into);
-    PAIRCODE_CHECK(into == restored);
-    for (const paircode::Kernel* kernel : kKernels) {
-      into.assign(held, '#');
-      paircode::detail::uncompressPhraseWith(*kernel, compressed, into);
+    for (const paircode::Coder& coder : kCoders) {
+      std::string into(held, '#');
+      coder.uncompress(compressed, into);
       PAIRCODE_CHECK(into == restored);
     }
   }

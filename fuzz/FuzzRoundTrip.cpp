@@ -28,13 +28,20 @@
 
 namespace {
 
+using paircode::Coder;
 using paircode::isCode;
-using paircode::Kernel;
 using paircode::kFirstCode;
 
-const std::vector<const Kernel*>& kernels() {
-  static const std::vector<const Kernel*> kKernels = paircode::runnableKernels();
-  return kKernels;
+// The fast coder as the program runs it, and on each kernel that the
+// processor runs; the reference coder is what they are held to.
+const std::vector<Coder>& fastCoders() {
+  static const std::vector<Coder> kCoders = [] {
+    std::vector<Coder> coders = {paircode::fastCoder()};
+    for (const paircode::Kernel* kernel : paircode::runnableKernels())
+      coders.push_back(paircode::detail::fastCoderOn(*kernel));
+    return coders;
+  }();
+  return kCoders;
 }
 
 // The codes, one for each of the first literal pairs written.
@@ -86,13 +93,10 @@ void checkAccepted(std::string_view phrase) {
   PAIRCODE_CHECK(compressed.size() <= expected.size());
   checkItems(expected, compressed);
   PAIRCODE_CHECK(paircode::reference::uncompressPhrase(compressed) == expected);
-  PAIRCODE_CHECK(paircode::compressPhrase(phrase) == compressed);
   PAIRCODE_CHECK(paircode::uncompressPhrase(compressed) == expected);
-  for (const Kernel* kernel : kernels()) {
-    PAIRCODE_CHECK(paircode::detail::compressPhraseWith(*kernel, phrase) == compressed);
-    std::string restored;
-    paircode::detail::uncompressPhraseWith(*kernel, compressed, restored);
-    PAIRCODE_CHECK(restored == expected);
+  for (const Coder& coder : fastCoders()) {
+    PAIRCODE_CHECK(coder.compress(phrase) == compressed);
+    PAIRCODE_CHECK(paircode::uncompressed(coder, compressed) == expected);
   }
 }
 
@@ -111,12 +115,9 @@ bool refusesAt(Compress compress, std::string_view phrase, std::size_t firstHigh
 
 void checkRefused(std::string_view phrase, std::size_t firstHigh) {
   PAIRCODE_CHECK(refusesAt(paircode::reference::compressPhrase, phrase, firstHigh));
-  PAIRCODE_CHECK(refusesAt(paircode::compressPhrase, phrase, firstHigh));
-  for (const Kernel* kernel : kernels()) {
-    const auto onKernel = [kernel](std::string_view text) {
-      return paircode::detail::compressPhraseWith(*kernel, text);
-    };
-    PAIRCODE_CHECK(refusesAt(onKernel, phrase, firstHigh));
+  for (const Coder& coder : fastCoders()) {
+    PAIRCODE_CHECK(refusesAt([&coder](std::string_view text) { return coder.compress(text); },
+                             phrase, firstHigh));
   }
 }
 

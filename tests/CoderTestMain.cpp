@@ -9,11 +9,18 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "Coders.h"
 #include "ProcessorFlag.h"
 #include "coder/KernelList.h"
 
 namespace paircode::testing {
+
+const std::vector<const Kernel*>& kernelsUnderTest() {
+  static const std::vector<const Kernel*> kKernels = runnableKernels();
+  return kKernels;
+}
 
 std::string& cpuFeaturesFlag() {
   static std::string flag;
@@ -25,11 +32,7 @@ namespace {
 void listKernels() {
   const CpuFeatures features = cpuFeatures();
   for (const Kernel* kernel : kernels()) {
-    std::string needs;
-    for (const char* feature : kernel->needs) {
-      if (feature != nullptr)
-        needs += (needs.empty() ? "" : " ") + std::string(feature);
-    }
+    const std::string needs = cpuinfoNames(kernel->needs);
     const char* where = !runs(*kernel, features)    ? "does not run here"
                         : kernel == &chosenKernel() ? "runs here, chosen"
                                                     : "runs here";

@@ -1,8 +1,8 @@
-// The coders under test, so that one table of cases runs on each: the
-// reference coder, and the fast coder once on each kernel that this processor
-// runs ("Fast_avx2", "Fast_sse2", "Fast_scalar", ...), since the program gets
-// whichever the processor runs best; and the kernels themselves, for the tests
-// that run the fast coder's inside on each.
+// The coders and the kernels under test, so that one table of cases runs on
+// each: the reference coder, and the fast coder once on each kernel under
+// test ("Fast_avx2", "Fast_sse2", "Fast_scalar", ...), since the program gets
+// whichever the processor runs best; and the kernels themselves, for the
+// tests that run the fast coder's inside on each.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace paircode {
 // The parameters as GoogleTest shows them (--gtest_list_tests, and so
 // ctest -N): by name, not by address or bytes.
 inline void PrintTo(const Coder& coder, std::ostream* os) {
-  *os << coder.name;
+  *os << coder.name();
 }
 inline void PrintTo(const Kernel* kernel, std::ostream* os) {
   *os << kernel->name;
@@ -31,11 +31,18 @@ inline void PrintTo(const Kernel* kernel, std::ostream* os) {
 namespace paircode::testing {
 
 using paircode::Coder;
-using reference::kReferenceCoder;
 
-// The fast coder on each of runnableKernels(), in that order: as many as
-// there are.
-const std::vector<Coder>& fastCoders();
+// The kernels that this test program tests, in the order of choice: for
+// coder_test every kernel that this processor runs (runnableKernels()), for
+// avx512_emulated_test the AVX-512 kernel on SIMDe. Each program's main
+// source defines it.
+const std::vector<const Kernel*>& kernelsUnderTest();
+
+// The reference coder.
+inline const Coder kReferenceCoder = reference::referenceCoder();
+
+// The fast coder on each of kernelsUnderTest(), in that order.
+std::vector<Coder> fastCoders();
 
 // The reference coder, then fastCoders().
 std::vector<Coder> allCoders();

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "DistinctPairs.h"
 #include "Hex.h"
 #include "RunProgram.h"
 
@@ -141,11 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FullTable, PairsPastTheLastCodeStayLiteral) {
   // 200 distinct pairs, then the first and the 128th again: codes 80 and FF;
   // the 129th and later got no code and come back as literals.
-  std::string phrase;
-  for (int i = 0; i < 200; ++i) {
-    phrase += static_cast<char>('0' + i / 64);
-    phrase += static_cast<char>('0' + i % 64);
-  }
+  const std::string phrase = testing::distinctPairs(200);
   const std::string again = phrase.substr(0, 2) + phrase.substr(254, 2) + phrase.substr(256, 2);
   const Outcome outcome = runWithInput(phrase + again + "\n");
   EXPECT_EQ(outcome.exitStatus, 0);

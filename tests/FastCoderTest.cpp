@@ -1,5 +1,5 @@
 // The fast coder against the reference coder, byte for byte, on each kernel
-// that this processor runs, where the fast one differs in how it works: the
+// under test (testing::kernelsUnderTest()), where the fast one differs in how it works: the
 // edges of its lookup batches for each kind of item, the table filling up
 // within and across batches, and the padded last pair; then random phrases and
 // random compressed phrases.
@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Coders.h"
+#include "ExactBlock.h"
 #include "Hex.h"
 #include "coder/PairCodecWith.h"
 
@@ -22,21 +23,7 @@ using detail::kLookupBatch;
 using testing::kReferenceCoder;
 using testing::toHex;
 
-// A copy of `bytes` in a block of exactly their size, so that a read past
-// their end is a read past the block, which the address sanitizer reports (a
-// string's storage is often larger than its bytes).
-class ExactCopy {
- public:
-  explicit ExactCopy(const std::string& bytes)
-      : block_(new char[bytes.size()]), size_(bytes.size()) {
-    std::copy(bytes.begin(), bytes.end(), block_.get());
-  }
-  std::string_view view() const { return {block_.get(), size_}; }
-
- private:
-  std::unique_ptr<char[]> block_;
-  std::size_t size_;
-};
+using testing::ExactBlock;
 
 // The fast coder on the kernel that is the test's parameter.
 class OnEachKernel : public ::testing::TestWithParam<const Kernel*> {
@@ -57,15 +44,15 @@ class OnEachKernel : public ::testing::TestWithParam<const Kernel*> {
   // those bytes with both and expects the same phrase, the padded one.
   void expectSameAsReference(const std::string& phrase) const {
     const std::string expected = kReferenceCoder.compress(phrase);
-    const std::string compressed = compress(ExactCopy(phrase).view());
+    const std::string compressed = compress(ExactBlock::copyOf(phrase).view());
     ASSERT_EQ(toHex(compressed), toHex(expected)) << "phrase of " << phrase.size() << " bytes";
-    const std::string restored = uncompress(ExactCopy(compressed).view());
+    const std::string restored = uncompress(ExactBlock::copyOf(compressed).view());
     ASSERT_EQ(restored, uncompressed(kReferenceCoder, compressed));
     ASSERT_EQ(restored.size(), phrase.size() + phrase.size() % 2);
   }
 
   void expectSameDecoding(const std::string& compressed) const {
-    ASSERT_EQ(toHex(uncompress(ExactCopy(compressed).view())),
+    ASSERT_EQ(toHex(uncompress(ExactBlock::copyOf(compressed).view())),
               toHex(uncompressed(kReferenceCoder, compressed)))
         << "compressed phrase " << toHex(compressed);
   }
@@ -229,7 +216,7 @@ TEST_P(FastCoderIntoAString, SameBytesWhateverTheStringHeld) {
                    " bytes, into a string holding " + what);
       std::string restored;
       make(restored, length);
-      uncompressInto(ExactCopy(compressed).view(), restored);
+      uncompressInto(ExactBlock::copyOf(compressed).view(), restored);
       ASSERT_EQ(restored, expected);
     }
   }
@@ -272,10 +259,12 @@ TEST_P(FastCoder, RandomCompressedPhrasesAsTheReference) {
   }
 }
 
-const auto kKernels = ::testing::ValuesIn(runnableKernels());
-INSTANTIATE_TEST_SUITE_P(Kernel, FastCoderAtBatchEdges, kKernels, testing::kernelName);
-INSTANTIATE_TEST_SUITE_P(Kernel, FastCoder, kKernels, testing::kernelName);
-INSTANTIATE_TEST_SUITE_P(Kernel, FastCoderIntoAString, kKernels, testing::kernelName);
+INSTANTIATE_TEST_SUITE_P(Kernel, FastCoderAtBatchEdges,
+                         ::testing::ValuesIn(testing::kernelsUnderTest()), testing::kernelName);
+INSTANTIATE_TEST_SUITE_P(Kernel, FastCoder, ::testing::ValuesIn(testing::kernelsUnderTest()),
+                         testing::kernelName);
+INSTANTIATE_TEST_SUITE_P(Kernel, FastCoderIntoAString,
+                         ::testing::ValuesIn(testing::kernelsUnderTest()), testing::kernelName);
 
 }  // namespace
 }  // namespace paircode

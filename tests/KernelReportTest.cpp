@@ -46,7 +46,7 @@ std::set<std::string> cpuinfoFlags(bool& found) {
 
 bool anyKernelNeedsAFeature() {
   for (const Kernel* kernel : kernels()) {
-    if (kernel->needs[0] != nullptr)
+    if (!kernel->needs.empty())
       return true;
   }
   return false;
@@ -80,8 +80,10 @@ std::vector<std::string> expectedKernels(const Expectation& expected) {
   std::vector<std::string> names;
   for (const Kernel* kernel : kernels()) {
     bool hasAll = true;
-    for (const char* feature : kernel->needs)
-      hasAll = hasAll && (feature == nullptr || expected.features.count(feature) != 0);
+    for (const CpuFeatureRow& row : kCpuFeatureRows) {
+      if (kernel->needs.has(row.feature))
+        hasAll = hasAll && expected.features.count(row.cpuinfoName) != 0;
+    }
     if (hasAll)
       names.push_back(kernel->name);
   }
@@ -100,9 +102,11 @@ TEST(KernelReport, FeaturesAreWhatTheProcessorHas) {
   if (!expected.known)
     GTEST_SKIP() << expected.source;
   const CpuFeatures reported = cpuFeatures();
-  for (const std::string& feature : checkedFeatures()) {
-    EXPECT_EQ(reported.count(feature), expected.features.count(feature))
-        << feature << ", expected from " << expected.source;
+  for (const CpuFeatureRow& row : kCpuFeatureRows) {
+    if (checkedFeatures().has(row.feature)) {
+      EXPECT_EQ(reported.has(row.feature), expected.features.count(row.cpuinfoName) != 0)
+          << row.cpuinfoName << ", expected from " << expected.source;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "Coders.h"
+#include "DistinctPairs.h"
 #include "Hex.h"
 #include "coder/PairCodecWith.h"
 
@@ -44,7 +45,7 @@ std::string roundTrip(const Coder& coder, const std::string& phrase,
 struct CoderAndRow {
   template <typename Param>
   std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
-    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    return std::get<0>(info.param).name() + "_" + std::get<1>(info.param).name;
   }
 };
 
@@ -205,18 +206,9 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedPhrase,
                          ::testing::Combine(kBothCoders, ::testing::ValuesIn(kRefusedCases)),
                          CoderAndRow{});
 
-// 200 distinct pairs: past the 128th the table is full.
-std::string twoHundredDistinctPairs() {
-  std::string phrase;
-  for (int i = 0; i < 200; ++i) {
-    phrase += static_cast<char>('0' + i / 64);
-    phrase += static_cast<char>('0' + i % 64);
-  }
-  return phrase;
-}
-
 TEST_P(EachCoder, RefusesEvenWhenTheTableIsFull) {
-  const std::string phrase = twoHundredDistinctPairs();
+  // 200 distinct pairs: past the 128th the table is full.
+  const std::string phrase = testing::distinctPairs(200);
   expectRefused(coder(), phrase + "a\x80", 402, 0x80);       // second of a whole pair
   expectRefused(coder(), phrase + "\x80", 401, 0x80);        // first of the padded pair
   expectRefused(coder(), phrase + "00\xC3\xA9", 403, 0xC3);  // after a coded pair

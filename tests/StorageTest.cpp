@@ -117,11 +117,12 @@ struct Restoring {
 };
 
 TEST(ReferenceCoder, GivesBackTheStringsStorageBeforeItRestores) {
-  Restoring restoring(reference::kReferenceCoder);
+  const Coder coder = reference::referenceCoder();
+  Restoring restoring(coder);
   const std::size_t held = restoring.restored.capacity();
   const std::size_t inUseBefore = bytesInUse;
   watch();
-  reference::kReferenceCoder.uncompress(restoring.compressed, restoring.restored);
+  coder.uncompress(restoring.compressed, restoring.restored);
   watching = false;
   ASSERT_TRUE(allocatedWhileWatching);
   EXPECT_LE(inUseAtFirstAllocation + held, inUseBefore)
@@ -129,9 +130,10 @@ TEST(ReferenceCoder, GivesBackTheStringsStorageBeforeItRestores) {
 }
 
 TEST(FastCoder, RestoresIntoTheStringsOwnStorage) {
-  Restoring restoring(kFastCoder);
+  const Coder coder = fastCoder();
+  Restoring restoring(coder);
   watch();
-  kFastCoder.uncompress(restoring.compressed, restoring.restored);
+  coder.uncompress(restoring.compressed, restoring.restored);
   watching = false;
   EXPECT_FALSE(allocatedWhileWatching);
 }
@@ -144,11 +146,12 @@ TEST(FastCoder, GrowsAStringOneByteShortToTwiceItsCapacity) {
   std::string phrase;
   for (int i = 0; i < (1 << 20) + 1; ++i)
     phrase += static_cast<char>('a' + i % 23);
-  const std::string compressed = kFastCoder.compress(phrase);
+  const Coder coder = fastCoder();
+  const std::string compressed = coder.compress(phrase);
   std::string restored(phrase);
   const std::size_t held = restored.capacity();
   ASSERT_LT(held, phrase.size() + 1) << "the string is not short";
-  kFastCoder.uncompress(compressed, restored);
+  coder.uncompress(compressed, restored);
   EXPECT_TRUE(restored == phrase + ' ');
   EXPECT_LE(restored.capacity(), 2 * held);
 }

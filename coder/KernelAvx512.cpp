@@ -239,11 +239,11 @@ constexpr SlotIndexes slotIndexes() {
 constexpr SlotIndexes kSlotIndexes = slotIndexes();
 
 // `bytes`, held in a register. GCC folds a broadcast that feeds the blends of
-// several sets into each of them, as a masked broadcast from memory per set,
-// of which the processor starts fewer in a cycle than of blends between
-// registers: in the code lookups, whose sets do little but compare and
-// blend, that would bound the loop. The pair lookups leave GCC its fold,
-// which there costs nothing (doc/avx512.md has the measurements).
+// several sets into each of them, a masked broadcast from memory per set,
+// which takes a load and a shuffle each time and of which a core starts
+// fewer in a cycle than of blends between registers; held in a register, the
+// slot's byte is broadcast once and each set's blend is one operation, as
+// Clang writes it anyway (doc/avx512.md has the measurements).
 PAIRCODE_AVX512 PAIRCODE_INLINE __m512i inRegister(__m512i bytes) {
 #if !defined(PAIRCODE_AVX512_EMULATED)
   asm("" : "+v"(bytes));
@@ -282,11 +282,11 @@ PAIRCODE_AVX512 PAIRCODE_INLINE void codesOfGroups(const TableColumns& table, in
   for (int slot = used - 1; slot >= 0; --slot) {
     const __m512i first = broadcast64(table.first[slot]);
     const __m512i second = broadcast64(table.second[slot]);
-    const char code = static_cast<char>(table.code[slot]);
+    const __m512i code = inRegister(broadcast64(table.code[slot]));
     for (std::size_t g = 0; g < kGroupCount; ++g) {
       const __m512i differ = _mm512_ternarylogic_epi32(_mm512_xor_si512(firsts[g], first),
                                                        seconds[g], second, kOrOfXor);
-      found[g] = _mm512_mask_set1_epi8(found[g], _mm512_testn_epi8_mask(differ, differ), code);
+      found[g] = _mm512_mask_mov_epi8(found[g], _mm512_testn_epi8_mask(differ, differ), code);
     }
   }
   for (std::size_t g = 0; g < kGroupCount; ++g) {

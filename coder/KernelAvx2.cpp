@@ -153,16 +153,65 @@ PAIRCODE_AVX2 void codesOfPairsAvx2(const TableColumns& table, const unsigned ch
   }
 }
 
+// Sets indexes[0 .. 32 * kGroupCount) for the codes from `codes` on, turned
+// on their side as the pairs are: from the last slot in use down to slot 0,
+// per set of 32 codes one compare with the slot's code and one blend of the
+// slot's index, counted down in a register. A lower slot blended later wins,
+// so each lane is left with the lowest matching slot; lanes that no slot
+// matches keep kCodeCount, which is the answer for them. The codes are read
+// again for each slot (a load beside the compare) so that the answers and
+// the slot fit in the sixteen registers.
+template <std::size_t kGroupCount>
+PAIRCODE_AVX2 PAIRCODE_INLINE void indexesOfGroupsAvx2(const TableColumns& table, int used,
+                                                       const unsigned char* codes,
+                                                       unsigned char* indexes) {
+  __m256i found[kGroupCount];
+  for (std::size_t g = 0; g < kGroupCount; ++g) {
+    found[g] = broadcast32(kCodeCount);
+  }
+  __m256i index = broadcast32(static_cast<unsigned char>(used));
+  for (int slot = used - 1; slot >= 0; --slot) {
+    const __m256i code = broadcast32(table.code[slot]);
+    index = _mm256_sub_epi8(index, broadcast32(1));
+    for (std::size_t g = 0; g < kGroupCount; ++g) {
+      const __m256i wanted =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + g * kAvx2Lanes));
+      found[g] = _mm256_blendv_epi8(found[g], index, _mm256_cmpeq_epi8(wanted, code));
+    }
+  }
+  for (std::size_t g = 0; g < kGroupCount; ++g) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + g * kAvx2Lanes), found[g]);
+  }
+}
+
+// Sets of 32 codes that share each slot's broadcasts.
+constexpr std::size_t kCodeGroups = 8;
+
 PAIRCODE_AVX2 void indexesOfCodesAvx2(const TableColumns& table, const unsigned char* codes,
                                       std::size_t count, unsigned char* indexes) {
+  std::size_t i = 0;
+  if (count >= kAvx2Lanes) {
+    int used = 0;
+    while (used < kCodeCount && table.code[used] != 0) {
+      ++used;
+    }
+    for (; i + kCodeGroups * kAvx2Lanes <= count; i += kCodeGroups * kAvx2Lanes) {
+      indexesOfGroupsAvx2<kCodeGroups>(table, used, codes + i, indexes + i);
+    }
+    for (; i + kAvx2Lanes <= count; i += kAvx2Lanes) {
+      indexesOfGroupsAvx2<1>(table, used, codes + i, indexes + i);
+    }
+  }
+  // The last codes, fewer than 32: one at a time against the whole code
+  // column in four registers.
   __m256i tableCodes[kAvx2Steps];
   __m256i distances[kAvx2Steps];
   for (int step = 0; step < kAvx2Steps; ++step) {
     tableCodes[step] = load32(table.code, step);
     distances[step] = distancesFromEnd32(step);
   }
-  auto distanceOf = [&](std::size_t i) PAIRCODE_AVX2 {
-    const __m256i code = broadcast32(codes[i]);
+  auto distanceOf = [&](std::size_t k) PAIRCODE_AVX2 {
+    const __m256i code = broadcast32(codes[k]);
     __m256i found[kAvx2Steps];
     for (int step = 0; step < kAvx2Steps; ++step) {
       found[step] = _mm256_and_si256(_mm256_cmpeq_epi8(tableCodes[step], code), distances[step]);
@@ -170,7 +219,6 @@ PAIRCODE_AVX2 void indexesOfCodesAvx2(const TableColumns& table, const unsigned 
     return _mm256_or_si256(_mm256_or_si256(found[0], found[1]),
                            _mm256_or_si256(found[2], found[3]));
   };
-  std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m256i found[4] = {distanceOf(i), distanceOf(i + 1), distanceOf(i + 2),
                               distanceOf(i + 3)};

@@ -92,11 +92,11 @@ TEST_P(EachKernel, FindsWhatTheScalarKernelFinds) {
   }
 }
 
-// Every count of lookups in one call up to two full tables' worth and one
+// Every count of lookups in one call up to four full tables' worth and one
 // more, on a full table: the kernels take lookups in groups of their own
-// sizes (sixteen up to four times sixty-four), and look the last ones of a
-// call, too few for a group, up another way. Each count ends a group or a
-// tail at a different place.
+// sizes, the largest as many as four tables have slots (the AVX-512 kernel's
+// eight registers), and look the last ones of a call, too few for a group,
+// up another way. Each count ends a group or a tail at a different place.
 TEST_P(EachKernel, LooksUpEveryCountOfLookupsAsTheScalarKernel) {
   const Kernel& kernel = *GetParam();
   const Kernel& scalar = kKernelScalar;
@@ -107,7 +107,7 @@ TEST_P(EachKernel, LooksUpEveryCountOfLookupsAsTheScalarKernel) {
   std::uniform_int_distribution<int> code(0x80, 0xFF);
   for (std::size_t i = 0; i < pairs.size() / 2; ++i)
     codes.push_back(static_cast<unsigned char>(code(random)));
-  const std::size_t mostLookups = 2 * static_cast<std::size_t>(kCodeCount) + 1;
+  const std::size_t mostLookups = 4 * static_cast<std::size_t>(kCodeCount) + 1;
   ASSERT_LE(mostLookups, codes.size());
   for (std::size_t count = 0; count <= mostLookups; ++count) {
     std::vector<unsigned char> expected(count), actual(count);

@@ -1,20 +1,19 @@
-// The AVX2 kernel: the pair lookups 32 pairs at a time against each slot, the
-// code lookups against the whole code column held in four registers, and the
-// writers by shuffles.
+// The AVX2 kernel: the pair and the code lookups 32 at a time against each
+// slot, and the writers by shuffles.
 //
 // Each function is compiled for AVX2 by a target attribute, so that the rest
 // of the program stays free of it and runs on processors that lack it; the
 // kernel list calls these only where the processor has it.
 //
-// The pair lookups, four sets of 32 pairs at a time, look at the slots up to
-// the first empty one: a branch on how full the table is, not on the lookups.
-// The last pairs of a call, too few for four sets, and every code lookup look
-// at all kCodeCount slots, as the SSE2 kernel does (coder/KernelSse2.cpp),
-// with no branch on where or whether a match lies. Either way each matching
-// slot gives a value and every other slot zero, which needs no first-match
-// pick, because at most one slot matches: no pair is held twice (the kernels'
-// contract), no code is given out twice, and the empty slots hold zeros, which
-// are no entry's code.
+// The pair lookups, four sets of 32 pairs at a time, and the code lookups,
+// eight sets of 32 codes and then single sets, look at the slots up to the
+// first empty one: a branch on how full the table is, not on the lookups.
+// The last lookups of a call, too few for a set, look at all kCodeCount
+// slots, as the SSE2 kernel does (coder/KernelSse2.cpp), with no branch on
+// where or whether a match lies. Either way each matching slot gives a value
+// and every other slot zero, which needs no first-match pick, because at most
+// one slot matches: no pair is held twice (the kernels' contract), no code is
+// given out twice, and the empty slots hold zeros, which are no entry's code.
 #include "coder/Kernel.h"
 #include "coder/ShuffleTables.h"
 

@@ -122,7 +122,8 @@ double ticksPerCycle(std::uint32_t rounds = 2000) {
 constexpr double kProbeAddsPerRound = 15 * 4;
 #else
 // 32-bit x86 has eight vector registers: too few chains for the full rate of
-// a core whose adds take more than a cycle.
+// a core whose adds take more than a cycle. A 32-bit build for processors
+// without SSE cannot name them at all, and has no probe.
 #define PAIRCODE_CHAINS(add) add(0) add(1) add(2) add(3) add(4) add(5) add(6)
 #define PAIRCODE_SOURCE "7"
 #define PAIRCODE_PROBE_CLOBBERS "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6"
@@ -132,6 +133,8 @@ constexpr double kProbeAddsPerRound = 7 * 4;
 #define PAIRCODE_ADD256(n) "vpaddd %%ymm" PAIRCODE_SOURCE ", %%ymm" #n ", %%ymm" #n "\n\t"
 #define PAIRCODE_ADD128(n) "paddd %%xmm" PAIRCODE_SOURCE ", %%xmm" #n "\n\t"
 #define PAIRCODE_PROBE(add) "1:\n\t.rept 4\n\t" PAIRCODE_CHAINS(add) ".endr\n\tdec %0\n\tjnz 1b\n\t"
+
+#if defined(__x86_64__) || defined(__SSE__)
 
 enum class VectorWidth { kNone, k128, k256, k512 };
 
@@ -176,6 +179,14 @@ std::uint64_t vectorAddTicks(std::uint32_t rounds) {
   }
   return ticks() - start;
 }
+
+#else
+
+std::uint64_t vectorAddTicks(std::uint32_t) {
+  return 0;
+}
+
+#endif
 
 #else
 

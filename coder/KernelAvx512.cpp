@@ -9,9 +9,10 @@
 // first match, even where a pair or a code were held twice.
 //
 // It needs AVX-512BW (byte compares and tests into masks, byte blends), VBMI
-// (byte permutes across the whole register: splitting pairs, column lookups), VBMI2 (byte compress
-// and expand for the writers), VL for the 256-bit forms, and BMI1/BMI2/POPCNT for the mask
-// arithmetic. VBMI2 is also what keeps it off the processors whose clock drops under 512-bit work,
+// (byte permutes across the whole register: splitting pairs, column
+// lookups), VBMI2 (byte compress and expand for the writers), VL for the
+// 256-bit forms, and BMI1/BMI2/POPCNT for the mask arithmetic. VBMI2 is also
+// what keeps it off the processors whose clock drops under 512-bit work,
 // which have BW but neither VBMI nor VBMI2: they keep the AVX2 kernel.
 //
 // Built in 64-bit x86 programs only: the 32-bit ones keep SSE2 and AVX2. Each

@@ -6,14 +6,15 @@
 // kernel list calls these only where the processor has it.
 //
 // The pair lookups, four sets of 32 pairs at a time, and the code lookups,
-// eight sets of 32 codes and then single sets, look at the slots up to the
-// first empty one: a branch on how full the table is, not on the lookups.
-// The last lookups of a call, too few for a set, look at all kCodeCount
-// slots, as the SSE2 kernel does (coder/KernelSse2.cpp), with no branch on
-// where or whether a match lies. Either way each matching slot gives a value
-// and every other slot zero, which needs no first-match pick, because at most
-// one slot matches: no pair is held twice (the kernels' contract), no code is
-// given out twice, and the empty slots hold zeros, which are no entry's code.
+// sets of 32 codes (as many as the registers hold) and then single sets,
+// look at the slots up to the first empty one: a branch on how full the
+// table is, not on the lookups. The last lookups of a call, too few for a
+// set, look at all kCodeCount slots, as the SSE2 kernel does
+// (coder/KernelSse2.cpp), with no branch on where or whether a match lies.
+// Either way each matching slot gives a value and every other slot zero,
+// which needs no first-match pick, because at most one slot matches: no pair
+// is held twice (the kernels' contract), no code is given out twice, and the
+// empty slots hold zeros, which are no entry's code.
 #include "coder/Kernel.h"
 #include "coder/ShuffleTables.h"
 
@@ -183,8 +184,15 @@ PAIRCODE_AVX2 PAIRCODE_INLINE void indexesOfGroupsAvx2(const TableColumns& table
   }
 }
 
-// Sets of 32 codes that share each slot's broadcasts.
+// Sets of 32 codes that share each slot's broadcasts: as many as leave the
+// answers, the slot's code and index and a compare's result in registers,
+// sixteen of them in 64-bit programs and eight in 32-bit ones, where more
+// sets would keep answers on the stack and wait on them there.
+#if defined(__x86_64__)
 constexpr std::size_t kCodeGroups = 8;
+#else
+constexpr std::size_t kCodeGroups = 4;
+#endif
 
 PAIRCODE_AVX2 void indexesOfCodesAvx2(const TableColumns& table, const unsigned char* codes,
                                       std::size_t count, unsigned char* indexes) {

@@ -95,7 +95,7 @@ TEST_P(EachKernel, FindsWhatTheScalarKernelFinds) {
 // Every count of lookups in one call up to four full tables' worth and one
 // more, on a full table: the kernels take lookups in groups of their own
 // sizes, the largest as many as four tables have slots (the AVX-512 kernel's
-// eight registers), and look the last ones of a call, too few for a group,
+// set of registers), and look the last ones of a call, too few for a group,
 // up another way. Each count ends a group or a tail at a different place.
 TEST_P(EachKernel, LooksUpEveryCountOfLookupsAsTheScalarKernel) {
   const Kernel& kernel = *GetParam();

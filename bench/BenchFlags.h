@@ -13,6 +13,9 @@ struct Flags {
   // --text-folder=PATH: where the English text comes from; every Debian
   // system has the common license texts.
   std::string textFolder = "/usr/share/common-licenses";
+  // --cycle-rounds=N: the rounds in which the Cycles benchmarks time every
+  // kernel's lookups in turn (bench/KernelCycles.cpp), each one sample.
+  std::size_t cycleRounds = 21;
 };
 
 Flags& flags();

@@ -1,4 +1,4 @@
-// paircode_bench [--phrase-bytes=N] [--text-folder=PATH] [benchmark flags]
+// paircode_bench [--phrase-bytes=N] [--text-folder=PATH] [--cycle-rounds=N] [benchmark flags]
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   using paircode::bench::flags;
   constexpr char kBytes[] = "--phrase-bytes=";
   constexpr char kFolder[] = "--text-folder=";
+  constexpr char kRounds[] = "--cycle-rounds=";
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], kBytes, sizeof kBytes - 1) == 0) {
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
           static_cast<std::size_t>(std::strtoull(argv[i] + sizeof kBytes - 1, nullptr, 10));
     } else if (std::strncmp(argv[i], kFolder, sizeof kFolder - 1) == 0) {
       flags().textFolder = argv[i] + sizeof kFolder - 1;
+    } else if (std::strncmp(argv[i], kRounds, sizeof kRounds - 1) == 0) {
+      flags().cycleRounds =
+          static_cast<std::size_t>(std::strtoull(argv[i] + sizeof kRounds - 1, nullptr, 10));
     } else {
       argv[kept++] = argv[i];
     }

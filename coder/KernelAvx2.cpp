@@ -1,18 +1,19 @@
-// The AVX2 kernel: the pair lookups 32 pairs at a time against each slot, the
-// code lookups against the whole code column held in four registers, and the
-// writers by shuffles.
+// The AVX2 kernel: the pair and the code lookups 32 at a time against each
+// slot, and the writers by shuffles.
 //
 // Each function is compiled for AVX2 by a target attribute, so that the rest
 // of the program stays free of it and runs on processors that lack it; the
 // kernel list calls these only where the processor has it.
 //
-// The pair lookups, four sets of 32 pairs at a time, look at the slots up to
-// the first empty one: a branch on how full the table is, not on the lookups.
-// The last pairs of a call, too few for four sets, and every code lookup look
-// at all kCodeCount slots, as the SSE2 kernel does (coder/KernelSse2.cpp),
-// with no branch on where or whether a match lies. Either way each matching
-// slot gives a value and every other slot zero, which needs no first-match
-// pick, because at most one slot matches (coder/Kernel.h).
+// The pair lookups, four sets of 32 pairs at a time, and the code lookups,
+// sets of 32 codes (as many as the registers hold) and then single sets,
+// look at the slots up to the first empty one: a branch on how full the
+// table is, not on the lookups. The last lookups of a call, too few for a
+// set, look at all kCodeCount slots, as the SSE2 kernel does
+// (coder/KernelSse2.cpp), with no branch on where or whether a match lies.
+// Either way each matching slot gives a value and every other slot zero,
+// which needs no first-match pick, because at most one slot matches
+// (coder/Kernel.h).
 #include "coder/Kernel.h"
 #include "coder/ShuffleTables.h"
 
@@ -39,6 +40,20 @@ static_assert(kAvx2Steps * kAvx2Lanes == kCodeCount, "the scan covers whole vect
 // Sets of 32 pairs that share each slot's loads in the pair lookups, so
 // that the loads keep up with the compares.
 constexpr std::size_t kAvx2Groups = 4;
+
+// Sets of 32 codes that share each slot's broadcasts: as many as leave the
+// answers, the slot's code and index and a compare's result in registers,
+// sixteen of them in 64-bit programs and eight in 32-bit ones, where more
+// sets would keep answers on the stack and wait on them there.
+#if defined(__x86_64__)
+constexpr std::size_t kCodeGroups = 8;
+#else
+constexpr std::size_t kCodeGroups = 4;
+#endif
+
+// The most lookups that one pass over the slots takes, pairs or codes.
+constexpr std::size_t kAvx2LookupsPerPass =
+    (kAvx2Groups > kCodeGroups ? kAvx2Groups : kCodeGroups) * kAvx2Lanes;
 
 PAIRCODE_AVX2 PAIRCODE_INLINE __m256i load32(const unsigned char* slots, int step) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(slots + step * kAvx2Lanes));
@@ -156,16 +171,62 @@ PAIRCODE_AVX2 void codesOfPairsAvx2(const TableColumns& table, const unsigned ch
   }
 }
 
+// Sets indexes[0 .. 32 * kGroupCount) for the codes from `codes` on, turned
+// on their side as the pairs are: from the last slot in use down to slot 0,
+// per set of 32 codes one compare with the slot's code and one blend of the
+// slot's index, counted down in a register. A lower slot blended later wins,
+// so each lane is left with the lowest matching slot; lanes that no slot
+// matches keep kCodeCount, which is the answer for them. The codes are read
+// again for each slot (a load beside the compare) so that the answers and
+// the slot fit in the sixteen registers.
+template <std::size_t kGroupCount>
+PAIRCODE_AVX2 PAIRCODE_INLINE void indexesOfGroupsAvx2(const TableColumns& table, int used,
+                                                       const unsigned char* codes,
+                                                       unsigned char* indexes) {
+  __m256i found[kGroupCount];
+  for (std::size_t g = 0; g < kGroupCount; ++g) {
+    found[g] = broadcast32(kCodeCount);
+  }
+  __m256i index = broadcast32(static_cast<unsigned char>(used));
+  for (int slot = used - 1; slot >= 0; --slot) {
+    const __m256i code = broadcast32(table.code[slot]);
+    index = _mm256_sub_epi8(index, broadcast32(1));
+    for (std::size_t g = 0; g < kGroupCount; ++g) {
+      const __m256i wanted =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + g * kAvx2Lanes));
+      found[g] = _mm256_blendv_epi8(found[g], index, _mm256_cmpeq_epi8(wanted, code));
+    }
+  }
+  for (std::size_t g = 0; g < kGroupCount; ++g) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + g * kAvx2Lanes), found[g]);
+  }
+}
+
 PAIRCODE_AVX2 void indexesOfCodesAvx2(const TableColumns& table, const unsigned char* codes,
                                       std::size_t count, unsigned char* indexes) {
+  std::size_t i = 0;
+  if (count >= kAvx2Lanes) {
+    int used = 0;
+    while (used < kCodeCount && table.code[used] != 0) {
+      ++used;
+    }
+    for (; i + kCodeGroups * kAvx2Lanes <= count; i += kCodeGroups * kAvx2Lanes) {
+      indexesOfGroupsAvx2<kCodeGroups>(table, used, codes + i, indexes + i);
+    }
+    for (; i + kAvx2Lanes <= count; i += kAvx2Lanes) {
+      indexesOfGroupsAvx2<1>(table, used, codes + i, indexes + i);
+    }
+  }
+  // The last codes, fewer than 32: one at a time against the whole code
+  // column in four registers.
   __m256i tableCodes[kAvx2Steps];
   __m256i distances[kAvx2Steps];
   for (int step = 0; step < kAvx2Steps; ++step) {
     tableCodes[step] = load32(table.code, step);
     distances[step] = distancesFromEnd32(step);
   }
-  auto distanceOf = [&](std::size_t i) PAIRCODE_AVX2 {
-    const __m256i code = broadcast32(codes[i]);
+  auto distanceOf = [&](std::size_t k) PAIRCODE_AVX2 {
+    const __m256i code = broadcast32(codes[k]);
     __m256i found[kAvx2Steps];
     for (int step = 0; step < kAvx2Steps; ++step) {
       found[step] = _mm256_and_si256(_mm256_cmpeq_epi8(tableCodes[step], code), distances[step]);
@@ -173,7 +234,6 @@ PAIRCODE_AVX2 void indexesOfCodesAvx2(const TableColumns& table, const unsigned 
     return _mm256_or_si256(_mm256_or_si256(found[0], found[1]),
                            _mm256_or_si256(found[2], found[3]));
   };
-  std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m256i found[4] = {distanceOf(i), distanceOf(i + 1), distanceOf(i + 2),
                               distanceOf(i + 3)};
@@ -301,7 +361,7 @@ PAIRCODE_AVX2 void pairsAtAvx2(const TableColumns& table, const unsigned char* i
 }  // namespace
 
 extern const Kernel kKernelAvx2 = {"avx2",           PAIRCODE_NEEDS(PAIRCODE_AVX2_TARGET),
-                                   kAvx2Lanes,       kAvx2Groups* kAvx2Lanes,
+                                   kAvx2Lanes,       kAvx2LookupsPerPass,
                                    codesOfPairsAvx2, indexesOfCodesAvx2,
                                    writeItemsAvx2,   gatherCodesAvx2,
                                    expandItemsAvx2,  pairsAtAvx2};

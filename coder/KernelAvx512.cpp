@@ -2,19 +2,17 @@
 // register rather than a vector.
 //
 // The lookups are turned on their side, as in the AVX2 kernel: 64 pairs, or
-// 64 codes, in a register, compared with one slot at a time, the slot's index
-// blended into the lanes that match. The slots are visited from the last used
-// one down to slot 0, so that a lane is left holding the lowest matching
-// slot: the answer of a scan from slot 0 that stops at the first match, even
-// where a pair or a code were held twice. Indexes, not codes, are blended, so
-// that the slot loop needs one register of broadcast slots fewer; one byte
-// permute per 64 lookups turns the indexes into codes at the end.
+// 64 codes, in a register, compared with one slot at a time, the slot's code
+// (or index) blended into the lanes that match. The slots are visited from
+// the last used one down to slot 0, so that a lane is left holding the
+// lowest matching slot's: the answer of a scan from slot 0 that stops at the
+// first match, even where a pair or a code were held twice.
 //
-// It needs AVX-512BW (byte compares into masks, byte blends), VBMI (byte
-// permutes across the whole register: splitting pairs, indexes to codes,
-// column lookups), VBMI2 (byte compress and expand for the writers), VL for
-// the 256-bit forms, and BMI1/BMI2/POPCNT for the mask arithmetic. VBMI2 is
-// also what keeps it off the processors whose clock drops under 512-bit work,
+// It needs AVX-512BW (byte compares and tests into masks, byte blends), VBMI
+// (byte permutes across the whole register: splitting pairs, column
+// lookups), VBMI2 (byte compress and expand for the writers), VL for the
+// 256-bit forms, and BMI1/BMI2/POPCNT for the mask arithmetic. VBMI2 is also
+// what keeps it off the processors whose clock drops under 512-bit work,
 // which have BW but neither VBMI nor VBMI2: they keep the AVX2 kernel.
 //
 // Built in 64-bit x86 programs only: the 32-bit ones keep SSE2 and AVX2. Each
@@ -98,6 +96,20 @@ inline __m512i expandBytes(__m512i into, __mmask64 where, __m512i from) {
   return _mm512_load_si512(out);
 }
 
+inline __mmask64 testnBytes(__m512i a, __m512i b) {
+  alignas(64) unsigned char left[64];
+  alignas(64) unsigned char right[64];
+  _mm512_store_si512(left, a);
+  _mm512_store_si512(right, b);
+  __mmask64 zero = 0;
+  for (int j = 0; j < 64; ++j) {
+    if ((left[j] & right[j]) == 0) {
+      zero |= __mmask64{1} << j;
+    }
+  }
+  return zero;
+}
+
 inline void requireAligned(const void* address) {
   if (reinterpret_cast<std::uintptr_t>(address) % 64 != 0) {
     std::abort();
@@ -116,6 +128,9 @@ inline void requireAligned(const void* address) {
   paircode::emulated::expandBytes(into, where, from)
 #define _mm512_maskz_expand_epi8(where, from) \
   paircode::emulated::expandBytes(_mm512_setzero_si512(), where, from)
+#endif
+#ifndef _mm512_testn_epi8_mask
+#define _mm512_testn_epi8_mask(a, b) paircode::emulated::testnBytes(a, b)
 #endif
 #define PAIRCODE_REQUIRE_ALIGNED(address) paircode::emulated::requireAligned(address)
 
@@ -146,10 +161,11 @@ constexpr int kLanes = 64;
 constexpr int kSteps = kCodeCount / kLanes;
 static_assert(kSteps == 2, "a column is two registers, and a slot index fits in seven bits");
 
-// Sets of 64 lookups that share each slot's broadcast loads: enough that the
-// loads keep up with the compares, few enough that the lookups, the answers
-// and the slot being compared stay in the 32 registers.
-constexpr std::size_t kGroups = 4;
+// Sets of 64 lookups that share each slot's broadcasts: enough that the
+// broadcasts and the loop cost little beside the compares, few enough that
+// the lookups, the answers and the slot being compared stay in the 32
+// registers without spills.
+constexpr std::size_t kGroups = 8;
 
 PAIRCODE_AVX512 PAIRCODE_INLINE __m512i load64(const unsigned char* column, int step) {
   PAIRCODE_REQUIRE_ALIGNED(column);
@@ -197,29 +213,59 @@ PAIRCODE_AVX512 PAIRCODE_INLINE int usedSlots(const TableColumns& table) {
 
 // ---------------------------------------------------------------------------
 // The lookups
+//
+// A compare into a mask register costs several plain vector operations'
+// issue slots on the processors that have these instructions, so the loops
+// are written for one mask-writing instruction per 64 lookups and slot, and
+// take each slot's bytes straight from the columns, broadcast by the load.
 
-// Each slot in use, broadcast to a whole register.
-PAIRCODE_AVX512 PAIRCODE_INLINE void broadcastSlots(const unsigned char* column, int used,
-                                                    __m512i* slots) {
-  for (int slot = 0; slot < used; ++slot) {
-    slots[slot] = broadcast64(column[slot]);
+// Byte k is k, for k below kCodeCount: the slot indexes, for the code lookups
+// to broadcast from as they do the slots' codes.
+struct SlotIndexes {
+  alignas(64) unsigned char at[kCodeCount];
+};
+
+constexpr SlotIndexes slotIndexes() {
+  SlotIndexes indexes{};
+  for (int slot = 0; slot < kCodeCount; ++slot) {
+    indexes.at[slot] = static_cast<unsigned char>(slot);
   }
+  return indexes;
 }
+
+constexpr SlotIndexes kSlotIndexes = slotIndexes();
+
+// `bytes`, held in a register. GCC folds a broadcast that feeds the blends of
+// several sets into each of them, a masked broadcast from memory per set,
+// which takes a load and a shuffle each time and of which a core starts
+// fewer in a cycle than of blends between registers; held in a register, the
+// slot's byte is broadcast once and each set's blend is one operation, as
+// Clang writes it anyway (doc/avx512.md has the measurements).
+PAIRCODE_AVX512 PAIRCODE_INLINE __m512i inRegister(__m512i bytes) {
+#if !defined(PAIRCODE_AVX512_EMULATED)
+  asm("" : "+v"(bytes));
+#endif
+  return bytes;
+}
+
+// a | (b ^ c), the immediate of the three-input logic instruction: bit
+// (a << 2 | b << 1 | c) of it is the result for those bits of a, b and c.
+constexpr int kOrOfXor = 0xF6;
 
 // Sets codes[0 .. 64 * kGroupCount) for the pairs from `pairs` on. Each set of
 // 64 pairs is split by two permutes into a register of first and one of
-// second characters; then per slot and set: the first characters compared,
-// the second compared where the first matched, and the slot's index blended
-// in where both did.
+// second characters. Then, from the last slot in use down to slot 0, per set:
+// the first characters XOR the slot's first, OR-ed with the second
+// characters XOR the slot's second (one three-input logic instruction), is
+// zero exactly where both match; one test of it for zero bytes gives the
+// set's mask, and the slot's code is blended in there. A lower slot blended
+// later wins, so each lane is left with the lowest matching slot's code, or
+// the 0 it started with.
 template <std::size_t kGroupCount>
-PAIRCODE_AVX512 PAIRCODE_INLINE void codesOfGroups(const __m512i* slotFirst,
-                                                   const __m512i* slotSecond, int used,
-                                                   __m512i tableCodeLow, __m512i tableCodeHigh,
+PAIRCODE_AVX512 PAIRCODE_INLINE void codesOfGroups(const TableColumns& table, int used,
                                                    __m512i evens, __m512i odds,
                                                    const unsigned char* pairs,
                                                    unsigned char* codes) {
-  const __m512i none = broadcast64(kCodeCount);
-  const __m512i one = broadcast64(1);
   __m512i firsts[kGroupCount];
   __m512i seconds[kGroupCount];
   __m512i found[kGroupCount];
@@ -228,50 +274,35 @@ PAIRCODE_AVX512 PAIRCODE_INLINE void codesOfGroups(const __m512i* slotFirst,
     const __m512i high = loadu64(pairs + 2 * kLanes * g + kLanes);
     firsts[g] = _mm512_permutex2var_epi8(low, evens, high);
     seconds[g] = _mm512_permutex2var_epi8(low, odds, high);
-    found[g] = none;
+    found[g] = _mm512_setzero_si512();
   }
-  // The slot's index, counted down in a register. Unsigned bytes (the index
-  // runs from kCodeCount, above the largest signed byte), and the index is
-  // at least 1 before each step, so the saturating subtract is exact.
-  __m512i index = broadcast64(static_cast<unsigned char>(used));
   for (int slot = used - 1; slot >= 0; --slot) {
-    index = _mm512_subs_epu8(index, one);
+    const __m512i first = broadcast64(table.first[slot]);
+    const __m512i second = broadcast64(table.second[slot]);
+    const __m512i code = inRegister(broadcast64(table.code[slot]));
     for (std::size_t g = 0; g < kGroupCount; ++g) {
-      const __mmask64 match = _mm512_mask_cmpeq_epi8_mask(
-          _mm512_cmpeq_epi8_mask(firsts[g], slotFirst[slot]), seconds[g], slotSecond[slot]);
-      found[g] = _mm512_mask_mov_epi8(found[g], match, index);
+      const __m512i differ = _mm512_ternarylogic_epi32(_mm512_xor_si512(firsts[g], first),
+                                                       seconds[g], second, kOrOfXor);
+      found[g] = _mm512_mask_mov_epi8(found[g], _mm512_testn_epi8_mask(differ, differ), code);
     }
   }
-  // An index below kCodeCount has its top bit clear; the permute reads its
-  // low seven bits from the two registers of codes, and lanes left at
-  // kCodeCount are zeroed.
   for (std::size_t g = 0; g < kGroupCount; ++g) {
-    const __mmask64 matched = ~_mm512_movepi8_mask(found[g]);
-    storeu64(codes + kLanes * g,
-             _mm512_maskz_permutex2var_epi8(matched, tableCodeLow, found[g], tableCodeHigh));
+    storeu64(codes + kLanes * g, found[g]);
   }
 }
 
 PAIRCODE_AVX512 void codesOfPairsAvx512(const TableColumns& table, const unsigned char* pairs,
                                         std::size_t count, unsigned char* codes) {
-  const int used = usedSlots(table);
-  const __m512i tableCodeLow = load64(table.code, 0);
-  const __m512i tableCodeHigh = load64(table.code, 1);
   std::size_t i = 0;
   if (count >= kLanes) {
-    alignas(64) __m512i slotFirst[kCodeCount];
-    alignas(64) __m512i slotSecond[kCodeCount];
-    broadcastSlots(table.first, used, slotFirst);
-    broadcastSlots(table.second, used, slotSecond);
+    const int used = usedSlots(table);
     const __m512i evens = indexVector([](int j) { return 2 * j; });
     const __m512i odds = indexVector([](int j) { return 2 * j + 1; });
     for (; i + kGroups * kLanes <= count; i += kGroups * kLanes) {
-      codesOfGroups<kGroups>(slotFirst, slotSecond, used, tableCodeLow, tableCodeHigh, evens, odds,
-                             pairs + 2 * i, codes + i);
+      codesOfGroups<kGroups>(table, used, evens, odds, pairs + 2 * i, codes + i);
     }
     for (; i + kLanes <= count; i += kLanes) {
-      codesOfGroups<1>(slotFirst, slotSecond, used, tableCodeLow, tableCodeHigh, evens, odds,
-                       pairs + 2 * i, codes + i);
+      codesOfGroups<1>(table, used, evens, odds, pairs + 2 * i, codes + i);
     }
   }
   // The last pairs, fewer than 64: one at a time against all kCodeCount
@@ -293,25 +324,25 @@ PAIRCODE_AVX512 void codesOfPairsAvx512(const TableColumns& table, const unsigne
   }
 }
 
-// Sets indexes[0 .. 64 * kGroupCount) for the codes from `codes` on: per slot
-// and set of 64 codes, one compare and one blend of the slot's index.
+// Sets indexes[0 .. 64 * kGroupCount) for the codes from `codes` on: from the
+// last slot in use down to slot 0, per set of 64 codes one compare with the
+// slot's code and one blend of the slot's index, as in codesOfGroups. Lanes
+// that no slot matches keep kCodeCount, which is the answer for them.
 template <std::size_t kGroupCount>
-PAIRCODE_AVX512 PAIRCODE_INLINE void indexesOfGroups(const __m512i* slotCode, int used,
+PAIRCODE_AVX512 PAIRCODE_INLINE void indexesOfGroups(const TableColumns& table, int used,
                                                      const unsigned char* codes,
                                                      unsigned char* indexes) {
-  const __m512i one = broadcast64(1);
   __m512i wanted[kGroupCount];
   __m512i found[kGroupCount];
   for (std::size_t g = 0; g < kGroupCount; ++g) {
     wanted[g] = loadu64(codes + kLanes * g);
     found[g] = broadcast64(kCodeCount);
   }
-  __m512i index = broadcast64(static_cast<unsigned char>(used));  // as in codesOfGroups
   for (int slot = used - 1; slot >= 0; --slot) {
-    index = _mm512_subs_epu8(index, one);
+    const __m512i code = broadcast64(table.code[slot]);
+    const __m512i index = inRegister(broadcast64(kSlotIndexes.at[slot]));
     for (std::size_t g = 0; g < kGroupCount; ++g) {
-      found[g] =
-          _mm512_mask_mov_epi8(found[g], _mm512_cmpeq_epi8_mask(wanted[g], slotCode[slot]), index);
+      found[g] = _mm512_mask_mov_epi8(found[g], _mm512_cmpeq_epi8_mask(wanted[g], code), index);
     }
   }
   for (std::size_t g = 0; g < kGroupCount; ++g) {
@@ -324,13 +355,11 @@ PAIRCODE_AVX512 void indexesOfCodesAvx512(const TableColumns& table, const unsig
   std::size_t i = 0;
   if (count >= kLanes) {
     const int used = usedSlots(table);
-    alignas(64) __m512i slotCode[kCodeCount];
-    broadcastSlots(table.code, used, slotCode);
     for (; i + kGroups * kLanes <= count; i += kGroups * kLanes) {
-      indexesOfGroups<kGroups>(slotCode, used, codes + i, indexes + i);
+      indexesOfGroups<kGroups>(table, used, codes + i, indexes + i);
     }
     for (; i + kLanes <= count; i += kLanes) {
-      indexesOfGroups<1>(slotCode, used, codes + i, indexes + i);
+      indexesOfGroups<1>(table, used, codes + i, indexes + i);
     }
   }
   // The last codes, fewer than 64: one at a time against the whole column in

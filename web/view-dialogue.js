@@ -1,0 +1,153 @@
+// The console's dialogue: its three lines (a window of them for a long
+// phrase), the error line under them, and what a terminal would show.
+"use strict";
+
+(function (P) {
+  var t = P.text;
+  // Pairs shown in the dialogue's lines: the DOM holds one element a pair,
+  // so a long phrase's lines are cut, and the pairs view pages through it.
+  var kDialoguePairs = 2048;
+  var kTerminalShown = 160;
+
+  var ui = {
+    phrase: P.$("phrase"),
+    linePhrase: P.$("line-phrase"),
+    lineCompressed: P.$("line-compressed"),
+    lineCompressedRow: P.$("line-compressed-row"),
+    restored: P.$("restored"),
+    lineRestoredRow: P.$("line-restored-row"),
+    error: P.$("error"),
+    dialogueNote: P.$("dialogue-note"),
+    terminalNote: P.$("terminal-note"),
+  };
+
+  function showError(message) {
+    ui.error.textContent = "paircode: " + message;
+    ui.error.hidden = false;
+    ui.phrase.setAttribute("aria-invalid", "true");
+  }
+
+  function hideError() {
+    ui.error.hidden = true;
+    ui.error.textContent = "";
+    ui.phrase.removeAttribute("aria-invalid");
+  }
+
+  function clearLines() {
+    t.clear(ui.linePhrase);
+    t.clear(ui.lineCompressed);
+    t.clear(ui.restored);
+    t.setNote(ui.dialogueNote, "");
+    ui.terminalNote.textContent = "";
+  }
+
+  function drawLines(summary, win) {
+    clearLines();
+    var padIndex = summary.paddedSize > summary.phraseSize ? summary.paddedSize - 1 - 2 * win.from : -1;
+    var phraseBytes = padIndex >= 0 && padIndex < win.phrase.length ? win.phrase.subarray(0, padIndex) : win.phrase;
+    t.appendBytes(ui.linePhrase, phraseBytes);
+    win.steps.forEach(function (step) {
+      var padHere = t.isPadPair(summary, step.pair);
+      if (step.kind === "repeat") {
+        var chip = t.el("button", "chip code", t.hex2(step.code));
+        chip.type = "button";
+        chip.tabIndex = -1;
+        chip.dataset.code = String(step.code);
+        chip.dataset.pair = String(step.pair);
+        chip.setAttribute("aria-label", "code " + t.hex2(step.code) + ": " + t.spokenPair(step.first, step.second, padHere));
+        ui.lineCompressed.appendChild(chip);
+      } else {
+        var lit = t.el("span", "lit" + (step.kind === "full" ? " full" : ""));
+        if (step.code !== null) {
+          lit.dataset.code = String(step.code);
+        }
+        lit.dataset.pair = String(step.pair);
+        t.appendBytes(lit, Uint8Array.of(step.first, step.second), {pad: padHere ? 1 : undefined});
+        ui.lineCompressed.appendChild(lit);
+      }
+    });
+    P.roving.reset(ui.lineCompressed, "button");
+    t.appendBytes(ui.restored, win.restored, {pad: padIndex >= 0 && padIndex < win.restored.length ? padIndex : undefined});
+
+    var shownPairs = win.steps.length;
+    t.setNote(
+      ui.dialogueNote,
+      shownPairs < summary.pairCount
+        ? "The three lines show the first " + 2 * shownPairs + " of " + summary.paddedSize +
+            " characters; the pairs below page through all of them."
+        : ""
+    );
+    var codes = win.steps.filter(function (s) {
+      return s.kind === "repeat";
+    }).length;
+    if (codes) {
+      var seen = "";
+      win.steps.forEach(function (s) {
+        if (s.kind !== "repeat") {
+          seen += String.fromCharCode(s.first, s.second);
+        }
+      });
+      var shown = seen.replace(/[\x00-\x1f\x7f]/g, "");
+      ui.terminalNote.textContent =
+        "A UTF-8 terminal shows the compressed line as “" +
+        (shown.length > kTerminalShown ? shown.slice(0, kTerminalShown) + "…" : shown) +
+        "”: it draws nothing for the " + codes + (codes === 1 ? " code byte" : " code bytes") +
+        (shownPairs < summary.pairCount ? " of these lines." : ".");
+    } else {
+      ui.terminalNote.textContent = summary.pairCount ? "No pair repeats, so the compressed line has no code byte." : "";
+    }
+    t.markChosen(ui.lineCompressed, P.state.chosen, P.state.chosenEntry);
+  }
+
+  function show(coded) {
+    hideError();
+    ui.lineCompressedRow.hidden = false;
+    ui.lineRestoredRow.hidden = false;
+    if (!coded.summary.restoredMatches) {
+      showError("the restored phrase differs from the padded phrase");
+    }
+    return coded.window(0, kDialoguePairs).then(function (win) {
+      if (P.isShown(coded)) {
+        drawLines(coded.summary, win);
+      }
+    });
+  }
+
+  // The console's message, and the prompt line with the refused byte marked.
+  function refuse(refused) {
+    clearLines();
+    var context = refused.context;
+    if (context.from > 0) {
+      ui.linePhrase.appendChild(t.el("span", "elided", "…"));
+    }
+    t.appendBytes(ui.linePhrase, context.bytes, {mark: refused.position - 1 - context.from});
+    if (context.from + context.bytes.length < refused.phraseSize) {
+      ui.linePhrase.appendChild(t.el("span", "elided", "…"));
+    }
+    ui.lineCompressedRow.hidden = true;
+    ui.lineRestoredRow.hidden = true;
+    showError(refused.message);
+  }
+
+  function clear() {
+    clearLines();
+    hideError();
+    ui.lineCompressedRow.hidden = false;
+    ui.lineRestoredRow.hidden = false;
+  }
+
+  function choose(code, entry) {
+    t.markChosen(ui.lineCompressed, code, entry);
+  }
+
+  P.roving.make(ui.lineCompressed, "button");
+  ui.lineCompressed.addEventListener("click", function (event) {
+    var item = event.target.closest("button[data-code]");
+    if (item) {
+      P.choose(Number(item.dataset.code));
+    }
+  });
+
+  P.dialogue = {show: show, refuse: refuse, clear: clear, choose: choose, showError: showError, hideError: hideError};
+  P.views.push(P.dialogue);
+})(PaircodePage);

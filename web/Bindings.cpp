@@ -558,12 +558,12 @@ unsigned char* paircode_phrase_room(std::size_t size) {
 }
 
 // Compresses the `size` bytes at `phrase`, a buffer of malloc'd memory with
-// room for one byte more (the pad), which the encoding takes over, and checks
-// that they restore. Gives back the encoding, or null (the buffer then freed).
+// room for one byte more (the pad), which the encoding takes over. Gives back
+// the encoding, or null (the buffer then freed); paircode_encoding_check then
+// restores it.
 Encoding* paircode_encode(unsigned char* phrase, std::size_t size) {
   clearError();
   Encoding* e = nullptr;
-  const char* step = paircode::messages::kCompressingThePhrase;
   try {
     e = new Encoding;
     e->padded = phrase;
@@ -575,17 +575,29 @@ Encoding* paircode_encode(unsigned char* phrase, std::size_t size) {
       e->padded[size] = paircode::kPadCharacter;
     }
     readItems(*e);
-    step = paircode::messages::kRestoringThePhrase;
-    checkRestored(*e);
     return e;
   } catch (const paircode::UncodableByte& refused) {
     setError(kRefused, refused.what(), refused.position(), refused.value());
   } catch (const std::bad_alloc&) {
-    setOutOfMemory(step);
+    setOutOfMemory(paircode::messages::kCompressingThePhrase);
   }
   std::free(phrase);
   delete e;
   return nullptr;
+}
+
+// Restores the encoding's phrase from its compressed bytes and checks it (see
+// paircode_encoding_restored_matches). Gives back 1, or 0 with the error set
+// if memory ran out.
+int paircode_encoding_check(Encoding* e) {
+  clearError();
+  try {
+    checkRestored(*e);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    setOutOfMemory(paircode::messages::kRestoringThePhrase);
+    return 0;
+  }
 }
 
 std::size_t paircode_encoding_phrase_size(const Encoding* e) {

@@ -169,9 +169,10 @@ var PaircodeCoder = (function () {
     this.pairCount = this.paddedSize / 2;
     this.compressedSize = u32(c.encoding_compressed_size(handle));
     // What the coder's own decoder gave back, checked against the phrase in
-    // the module rather than assumed.
-    this.restoredSize = u32(c.encoding_restored_size(handle));
-    this.restoredMatches = c.encoding_restored_matches(handle) === 1;
+    // the module rather than assumed: set once Coder's checked() has run.
+    this.restoredSize = 0;
+    this.restoredMatches = false;
+    this.handle = handle;
     // Compressed bytes [from, to), all of them by default.
     this.compressed = function (from, to) {
       var h = session();
@@ -392,13 +393,29 @@ var PaircodeCoder = (function () {
       return pointer;
     }
     // Sessions on bytes of JavaScript's, copied in, or on the first `size`
-    // bytes of a room, which the session takes over.
-    this.encode = function (phrase) {
+    // bytes of a room, which the session takes over. An encoding restores its
+    // phrase and checks it before it is given back; `onRestoring`, if given,
+    // is called as that starts.
+    function checked(e, onRestoring) {
+      if (onRestoring) {
+        onRestoring();
+      }
+      if (c.encoding_check(e.handle) !== 1) {
+        var err = lastError(m, c, contract);
+        e.free();
+        throw err;
+      }
+      e.restoredSize = u32(c.encoding_restored_size(e.handle));
+      e.restoredMatches = c.encoding_restored_matches(e.handle) === 1;
+      delete e.handle;
+      return e;
+    }
+    this.encode = function (phrase, onRestoring) {
       var pointer = copyIn("encode(phrase)", phrase, messages.compressingThePhrase);
-      return start(c.encode, pointer, phrase.length, Encoding);
+      return checked(start(c.encode, pointer, phrase.length, Encoding), onRestoring);
     };
-    this.encodeRoom = function (room, size) {
-      return start(c.encode, room.take(), Math.min(size, room.size), Encoding);
+    this.encodeRoom = function (room, size, onRestoring) {
+      return checked(start(c.encode, room.take(), Math.min(size, room.size), Encoding), onRestoring);
     };
     this.decode = function (bytes) {
       var pointer = copyIn("decode(bytes)", bytes, messages.restoringThePhrase);

@@ -87,6 +87,7 @@
     function (coder) {
       state.coder = coder;
       document.documentElement.dataset.coder = coder.kernel;
+      P.file.showLimit(coder);
       P.input.code();
       P.decoder.show();
     },

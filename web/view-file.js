@@ -1,8 +1,15 @@
-// A phrase from a file, chosen or dropped: coded in a worker, with its
-// progress and a way to cancel it; its view asks the worker for windows.
+// A phrase from a file, chosen or dropped, or typed too long to code between
+// two frames: coded in a worker, with its progress, a way to cancel it, and
+// the page's limit beside the file input; its view asks the worker for
+// windows.
 "use strict";
 
 (function (P) {
+  // A typed phrase of this many bytes or more is coded in the worker, as a
+  // file is: beyond it, coding it here would hold the page past a frame or
+  // two.
+  var kPhraseForTheWorker = 1 << 18;
+
   var ui = {
     file: P.$("phrase-file"),
     progress: P.$("progress"),
@@ -11,7 +18,43 @@
     progressPhase: P.$("progress-phase"),
     cancel: P.$("cancel"),
     dropOverlay: P.$("drop-overlay"),
+    dropZone: P.$("drop-zone"),
   };
+
+  // Beside the file input: the largest phrase the page codes, and why a file
+  // was not coded, in view where it was chosen.
+  function noteAfter(node, id, className) {
+    var note = P.text.el("p", className);
+    note.id = id;
+    note.hidden = true;
+    node.parentNode.insertBefore(note, node.nextSibling);
+    return note;
+  }
+  ui.fileError = noteAfter(ui.dropZone, "file-error", "bad");
+  ui.fileError.setAttribute("role", "alert");
+  ui.limit = noteAfter(ui.dropZone, "file-limit", "help");
+  ui.file.setAttribute("aria-describedby", "file-limit file-error");
+
+  // Says the page's limit, once the coder tells it.
+  function showLimit(coder) {
+    var mib = Math.floor(coder.largestPhrase() / (1 << 20));
+    ui.limit.textContent = "The page codes a phrase of up to " + mib.toLocaleString("en") +
+      " MiB, as far as its memory reaches; the console has no such limit.";
+    ui.limit.hidden = false;
+  }
+
+  function showFileError(message) {
+    ui.fileError.textContent = P.state.coder.contract.messages.prefix + message;
+    ui.fileError.hidden = false;
+    // The page's one "error" while it is shown; the dialogue's is hidden.
+    ui.fileError.setAttribute("data-testid", "error");
+  }
+
+  function clearFileError() {
+    ui.fileError.hidden = true;
+    ui.fileError.textContent = "";
+    ui.fileError.removeAttribute("data-testid");
+  }
 
   // The file being coded: {worker, name}, or null.
   var loading = null;
@@ -81,20 +124,31 @@
     ui.progress.hidden = true;
   }
 
+  function bytesWord(n) {
+    return n.toLocaleString("en") + (n === 1 ? " byte" : " bytes");
+  }
+
+  // Codes `file` in a worker: a File, or {name, bytes} for a long typed
+  // phrase, which is handed over without a copy.
   function load(file) {
     if (!P.state.coder) {
       P.status("The coder is not loaded yet.");
       return;
     }
-    stop();
+    stopQuietly();
+    clearFileError();
     var worker = newWorker();
-    var mine = {worker: worker, name: file.name};
+    var typed = !(file instanceof Blob);
+    var size = typed ? file.bytes.length : file.size;
+    var mine = {worker: worker, name: file.name, typed: typed};
     loading = mine;
-    ui.progressLabel.textContent = "Coding " + file.name + " (" + file.size + " bytes)";
+    ui.progressLabel.textContent = typed
+      ? "Coding the typed phrase (" + bytesWord(size) + ")"
+      : "Coding " + file.name + " (" + bytesWord(size) + ")";
     ui.progress.hidden = false;
     ui.progressBar.value = 0;
     P.status("");
-    showProgress({phase: "reading", done: 0, total: file.size});
+    showProgress(typed ? {phase: "compressing"} : {phase: "reading", done: 0, total: size});
     worker.onmessage = function (event) {
       if (loading !== mine) {
         return;
@@ -111,12 +165,12 @@
         var coded = workerCoded(worker, m.summary, m.cut, file.name);
         P.show(coded).then(function () {
           if (P.isShown(coded)) {
-            P.status("Coded " + file.name + ".");
+            P.status(typed ? "" : "Coded " + file.name + ".");
           }
         });
       } else if (m.type === "refused") {
         worker.terminate();
-        m.refused.phraseSize = m.cut ? m.cut.lineFeedAt - (m.cut.droppedReturn ? 1 : 0) : file.size;
+        m.refused.phraseSize = m.phraseSize;
         m.refused.cut = m.cut;
         m.refused.name = file.name;
         P.refuse(m.refused);
@@ -131,37 +185,64 @@
         loading = null;
         clearProgress();
         worker.terminate();
-        fail(file.name, /memory/i.test(event.message || "") ? "out of memory while coding the phrase" : event.message);
+        var words = P.state.coder.contract.messages;
+        fail(file.name, /memory/i.test(event.message || "")
+          ? P.state.coder.outOfMemoryWhile(words.compressingThePhrase) : event.message);
       }
     };
-    worker.postMessage({type: "code", file: file});
+    if (typed) {
+      worker.postMessage({type: "code", bytes: file.bytes}, [file.bytes.buffer]);
+    } else {
+      worker.postMessage({type: "code", file: file});
+    }
   }
 
-  // A file that could not be coded: its message, and the phrase shown before
-  // stays as it was.
+  // A file that could not be coded: its message beside the file input, and
+  // the phrase shown before stays as it was.
   function fail(name, message) {
-    P.dialogue.showError(message);
-    P.status(name + " was not coded; what is shown is the phrase before it.");
+    showFileError(message);
+    P.status((name || "The typed phrase") + " was not coded; what is shown is the phrase before it.");
   }
 
   // Stops coding the file, if one is being coded; gives its name, or null.
-  function stop() {
+  function stopQuietly() {
     if (!loading) {
       return null;
     }
-    var name = loading.name;
+    var name = loading.typed ? "the typed phrase" : loading.name;
     loading.worker.terminate();
     loading = null;
     clearProgress();
     return name;
   }
 
+  // Stops coding the file because the phrase box changed, and says so: what
+  // is typed is coded instead.
+  function stop() {
+    var name = stopQuietly();
+    if (name !== null) {
+      P.status("Stopped coding " + name + ": the phrase typed since is coded instead.");
+    }
+    clearFileError();
+    return name;
+  }
+
   // Stops coding the file at the person's asking, and says so.
   function cancel() {
-    var name = stop();
+    var name = stopQuietly();
     if (name !== null) {
       P.status("Cancelled: " + name + " was not coded; what is shown is the phrase before it.");
     }
+  }
+
+  // Codes `bytes`, a typed phrase, here if it is short and in the worker if
+  // not; gives back false for a short one, which the caller codes.
+  function codePhrase(bytes) {
+    if (bytes.length < kPhraseForTheWorker) {
+      return false;
+    }
+    load({name: "", bytes: bytes});
+    return true;
   }
 
   ui.cancel.addEventListener("click", function () {
@@ -170,7 +251,11 @@
   });
   ui.file.addEventListener("change", function () {
     if (ui.file.files.length) {
-      load(ui.file.files[0]);
+      var file = ui.file.files[0];
+      // Emptied, so that choosing the same file again is a change again; the
+      // progress and then the phrase box name the file.
+      ui.file.value = "";
+      load(file);
     }
   });
 
@@ -208,5 +293,13 @@
     }
   });
 
-  P.file = {load: load, stop: stop, cancel: cancel, clear: clearProgress};
+  P.file = {
+    load: load,
+    stop: stop,
+    cancel: cancel,
+    clear: clearProgress,
+    codePhrase: codePhrase,
+    showLimit: showLimit,
+    newWorker: newWorker,
+  };
 })(PaircodePage);

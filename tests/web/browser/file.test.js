@@ -50,7 +50,15 @@ test("a file is coded in a worker: cancelled, loaded again, shown and saved", as
   const fileInput = page.getByTestId("phrase-file");
 
   // Cancelled: the progress goes, the phrase before stays, and the worker
-  // that was stopped never answers.
+  // that was stopped never answers. Its first request is held back, so that
+  // the file is still being coded when Cancel is pressed.
+  await page.evaluate(() => {
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (message, transfer) {
+      Worker.prototype.postMessage = post;
+      setTimeout(() => post.call(this, message, transfer), 1000);
+    };
+  });
   await fileInput.setInputFiles(phraseFile);
   const progress = page.locator("#progress");
   await progress.waitFor();
@@ -117,7 +125,7 @@ test("a file that cannot be read gets the console's words, and the phrase before
   assert.equal(await page.evaluate(() => document.querySelector('[data-testid="phrase-file"]').files[0].size), 4);
   fs.writeFileSync(changed, "changed since");
   await page.getByTestId("phrase-file").dispatchEvent("change");
-  const error = page.getByTestId("error");
+  const error = page.locator('[data-testid="error"]:visible');
   await error.waitFor();
   assert.match(await error.textContent(), /^paircode: read error: /);
   assert.match(await page.locator("#status").textContent(), /changed\.txt was not coded; what is shown is the phrase before it/);

@@ -312,66 +312,50 @@
   }
 
   // The worker that decodes, started once and kept: each decoding replaces
-  // the one before in it.
+  // the one before in it. Every answer names the request it answers.
   var worker = null;
   var pending = new Map();
   var nextId = 1;
-  var waiting = null;
-  function decoderWorker() {
+  function ask(message, transfer) {
     if (!worker) {
       worker = P.file.newWorker();
       worker.onmessage = function (event) {
         var m = event.data;
-        if (m.type === "decoded" || m.type === "failed") {
-          var resolve = waiting;
-          waiting = null;
-          if (resolve) {
-            resolve(m);
-          }
-          return;
-        }
         var answer = pending.get(m.id);
         if (answer) {
           pending.delete(m.id);
-          answer(m.type === "window" ? m.window : m.bytes);
+          answer(m);
         }
       };
     }
-    return worker;
-  }
-  function ask(message) {
     return new Promise(function (resolve) {
       message.id = nextId++;
       pending.set(message.id, resolve);
-      worker.postMessage(message);
+      worker.postMessage(message, transfer || []);
     });
   }
 
   // A decoding in the worker, of bytes (handed over without a copy) or of a
   // file; gives back a Promise of it, or of {failed: message}.
   function decodedThere(what) {
-    var w = decoderWorker();
-    if (waiting) {
-      waiting({type: "superseded"});
-    }
-    return new Promise(function (resolve) {
-      waiting = resolve;
-      if (what instanceof Blob) {
-        w.postMessage({type: "decode", file: what});
-      } else {
-        w.postMessage({type: "decode", bytes: what}, [what.buffer]);
-      }
-    }).then(function (m) {
+    var asked = what instanceof Blob
+      ? ask({type: "decode", file: what})
+      : ask({type: "decode", bytes: what}, [what.buffer]);
+    return asked.then(function (m) {
       if (m.type !== "decoded") {
-        return {failed: m.message, superseded: m.type === "superseded"};
+        return {failed: m.message};
       }
       return {
         summary: m.summary,
         window: function (from, count) {
-          return ask({type: "window", from: from, count: count});
+          return ask({type: "window", from: from, count: count}).then(function (a) {
+            return a.window;
+          });
         },
         output: function (from, to) {
-          return ask({type: "output", from: from, to: to});
+          return ask({type: "output", from: from, to: to}).then(function (a) {
+            return a.bytes;
+          });
         },
         // The worker's session goes with the next decoding, or stays till then.
         dispose: function () {},
@@ -398,7 +382,7 @@
     }
     t.setNote(ui.decodeNote, "Decoding " + number(size) + " bytes…");
     return decodedThere(what).then(function (d) {
-      if (mine !== generation || d.superseded) {
+      if (mine !== generation) {
         return;
       }
       if (d.failed) {
@@ -436,12 +420,13 @@
   }
 
   // Takes the compressed bytes that are shown, decodes them, and takes the
-  // keyboard there: as hex for a typed phrase, as a file for one from a file,
-  // whose bytes as hex would be past what a string holds.
+  // keyboard there: as hex for a short typed phrase, as a file for one from a
+  // file or one whose bytes are more than the hex shown, which as hex could
+  // be past what a string holds.
   function take(hexText) {
     var coded = P.state.coded;
     var done;
-    if (coded && coded.name) {
+    if (coded && (coded.name || coded.summary.compressedSize > kHexShown)) {
       done = coded.blob().then(function (blob) {
         return showFile(blob, coded.fileName);
       });

@@ -33,7 +33,10 @@
   ui.fileError = noteAfter(ui.dropZone, "file-error", "bad");
   ui.fileError.setAttribute("role", "alert");
   ui.limit = noteAfter(ui.dropZone, "file-limit", "help");
+  ui.stopped = noteAfter(ui.dropZone, "file-stopped", "note");
   ui.file.setAttribute("aria-describedby", "file-limit file-error");
+  // Under the phrase box, while a file is shown: the box's phrase is not it.
+  ui.fileShown = noteAfter(ui.file.closest("section").querySelector(".phrase-row"), "file-shown", "note");
 
   // Says the page's limit, once the coder tells it.
   function showLimit(coder) {
@@ -100,7 +103,7 @@
       dispose: function () {
         worker.terminate();
       },
-      fileName: name + ".paircode",
+      fileName: (name || "phrase") + ".paircode",
     };
   }
 
@@ -137,6 +140,7 @@
     }
     stopQuietly();
     clearFileError();
+    P.text.setNote(ui.stopped, "");
     var worker = newWorker();
     var typed = !(file instanceof Blob);
     var size = typed ? file.bytes.length : file.size;
@@ -221,7 +225,7 @@
   function stop() {
     var name = stopQuietly();
     if (name !== null) {
-      P.status("Stopped coding " + name + ": the phrase typed since is coded instead.");
+      P.text.setNote(ui.stopped, "Stopped coding " + name + ": the phrase typed since is coded instead.");
     }
     clearFileError();
     return name;
@@ -291,6 +295,23 @@
     if (event.dataTransfer.files.length) {
       load(event.dataTransfer.files[0]);
     }
+  });
+
+  // As a view of what is shown: says, under the phrase box, when it is a
+  // file's phrase and not the box's.
+  function showWhatIsShown(coded) {
+    P.text.setNote(ui.fileShown, coded && coded.name
+      ? "Shown: the first line of " + coded.name + ", not the phrase in the box; type in the box to code it instead."
+      : "");
+  }
+  P.views.push({
+    show: showWhatIsShown,
+    refuse: function (refused) {
+      showWhatIsShown(refused);
+    },
+    clear: function () {
+      showWhatIsShown(null);
+    },
   });
 
   P.file = {

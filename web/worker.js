@@ -166,9 +166,9 @@ function paircodeWorkerMain(scope) {
       step = words.restoringThePhrase;
       post({type: "progress", phase: "restoring"});
       session = scope.PaircodeSession.makeDecoderSession(coder, bytes);
-      post({type: "decoded", summary: session.summary});
+      post({type: "decoded", id: m.id, summary: session.summary});
     } catch (err) {
-      post({type: "failed", message: failureMessage(coder, err, step)});
+      post({type: "failed", id: m.id, message: failureMessage(coder, err, step)});
     }
   }
 

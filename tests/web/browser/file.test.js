@@ -185,3 +185,73 @@ test("a file whose first line ends early: the rest is left unread and counted", 
   assertNoProblems(problems);
   await page.context().close();
 });
+
+// Holds back the page's next request to a worker by `ms`, so that a file is
+// still being coded when the test acts.
+async function holdTheNextWorkerRequest(page, ms) {
+  await page.evaluate((delay) => {
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (message, transfer) {
+      Worker.prototype.postMessage = post;
+      setTimeout(() => post.call(this, message, transfer), delay);
+    };
+  }, ms);
+}
+
+test("typing while a file codes stops it and says so; the same file chosen again codes again", async () => {
+  const {page, problems} = await openPage(browser);
+  const fileInput = page.getByTestId("phrase-file");
+  await holdTheNextWorkerRequest(page, 3000);
+  await fileInput.setInputFiles(phraseFile);
+  await page.locator("#progress").waitFor();
+  await typePhrase(page, "abab");
+  assert.equal(await page.locator("#progress").isVisible(), false);
+  assert.equal(await page.locator("#file-stopped").textContent(), "Stopped coding phrase.txt: the phrase typed since is coded instead.");
+  assert.ok(await page.locator("#file-stopped").isVisible());
+  assert.equal(await text(page, "compressed-hex"), "61 62 80");
+  await page.waitForTimeout(3500);
+  assert.equal(await text(page, "compressed-hex"), "61 62 80", "the stopped file never shows");
+
+  for (const round of ["first", "again"]) {
+    await fileInput.setInputFiles(phraseFile);
+    await page.locator("#status", {hasText: "Coded phrase.txt."}).waitFor({timeout: 60000});
+    assert.equal(await page.locator("#phrase-size").textContent(), String(kSize - 9), round);
+    assert.equal(await page.locator("#file-stopped").isVisible(), false, round);
+    assert.match(await page.locator("#file-shown").textContent(), /^Shown: the first line of phrase\.txt, not the phrase in the box/, round);
+    await typePhrase(page, "cdcd");
+    assert.equal(await text(page, "compressed-hex"), "63 64 80", round);
+    assert.equal(await page.locator("#file-shown").isVisible(), false, round);
+  }
+  assertNoProblems(problems);
+  await page.context().close();
+});
+
+test("a file past the page's limit gets the console's words beside the file input, and the box stays as it was", async () => {
+  const {page, problems} = await openPage(browser);
+  await typePhrase(page, "abab");
+  const limit = await page.locator("#file-limit").textContent();
+  const mib = Number(/up to ([\d,]+) MiB/.exec(limit)[1].replace(/,/g, ""));
+  // Zeros, a MiB past the limit: the page refuses it before reading any.
+  await page.evaluate((size) => {
+    const chunk = new Uint8Array(64 << 20);
+    const parts = [];
+    for (let left = size; left > 0; left -= chunk.length) {
+      parts.push(left >= chunk.length ? chunk : chunk.subarray(0, left));
+    }
+    const data = new DataTransfer();
+    data.items.add(new File(parts, "zeros.bin"));
+    const input = document.querySelector('[data-testid="phrase-file"]');
+    input.files = data.files;
+    input.dispatchEvent(new Event("change", {bubbles: true}));
+  }, (mib + 1) * 2 ** 20);
+  const error = page.locator('[data-testid="error"]:visible');
+  await error.waitFor({timeout: 120000});
+  assert.equal(await error.textContent(), "paircode: out of memory while reading the phrase");
+  assert.ok(await error.evaluate((node) => node.closest("section").id === "input" || node.previousElementSibling.id === "file-limit" || node.previousElementSibling.id === "drop-zone"));
+  assert.ok(await error.isVisible() && (await error.boundingBox()).y < 900, "in view where the file was chosen");
+  assert.equal(await page.getByTestId("phrase").getAttribute("aria-invalid"), null);
+  assert.equal(await text(page, "compressed-hex"), "61 62 80");
+  assert.match(await page.locator("#status").textContent(), /^zeros\.bin was not coded/);
+  assertNoProblems(problems);
+  await page.context().close();
+});

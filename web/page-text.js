@@ -164,6 +164,11 @@ var PaircodePage = {
     }
   }
 
+  // `count` and its noun, the noun in the plural unless count is 1.
+  function counted(count, noun, plural) {
+    return count + " " + (count === 1 ? noun : plural || noun + "s");
+  }
+
   function setNote(node, text) {
     node.textContent = text || "";
     node.hidden = !text;
@@ -181,10 +186,14 @@ var PaircodePage = {
 
   // Marks, inside `container`, what stands for the chosen code (its entry
   // `entry` of the coder's table, or none), and the pair where it was first
-  // seen; code null marks nothing.
+  // seen; code null marks nothing. Each code's button says whether it is the
+  // chosen one (aria-pressed), so that a screen reader says so too.
   function markChosen(container, code, entry) {
     container.querySelectorAll(".chosen, .first-seen").forEach(function (node) {
       node.classList.remove("chosen", "first-seen");
+    });
+    container.querySelectorAll("button[data-code]").forEach(function (node) {
+      node.setAttribute("aria-pressed", String(node.dataset.code === String(code)));
     });
     if (code === null) {
       return;
@@ -209,6 +218,7 @@ var PaircodePage = {
     quoted: quoted,
     clear: clear,
     setNote: setNote,
+    counted: counted,
     inMiB: inMiB,
     isPadPair: isPadPair,
     markChosen: markChosen,

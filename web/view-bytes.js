@@ -35,8 +35,8 @@
     ui.pairCount.textContent = String(summary.pairCount);
     ui.compressedSize.textContent = String(summary.compressedSize);
     ui.ratio.textContent = summary.phraseSize
-      ? ((100 * summary.compressedSize) / summary.phraseSize).toFixed(1) + " % (" + summary.compressedSize + " of " +
-          summary.phraseSize + " bytes)"
+      ? ((100 * summary.compressedSize) / summary.phraseSize).toFixed(1) + " % (" +
+          t.counted(summary.compressedSize, "byte") + " for " + summary.phraseSize + ")"
       : "– (no phrase)";
 
     ui.hex.textContent = t.hexOf(summary.compressedHead);
@@ -48,6 +48,8 @@
         : ""
     );
     enableActions(true);
+    // What was copied or saved was the phrase before.
+    ui.actionStatus.textContent = "";
   }
 
   // Only the phrase's size is known; nothing is coded.
@@ -70,12 +72,16 @@
     ui.hex.textContent = "";
     t.setNote(ui.hexNote, "");
     enableActions(false);
+    ui.actionStatus.textContent = "";
   }
 
   ui.copyHex.addEventListener("click", function () {
     var text = ui.hex.textContent;
+    var coded = P.state.coded;
     var done = function () {
-      ui.actionStatus.textContent = "Copied " + P.state.coded.summary.compressedHead.length + " bytes as hex.";
+      if (P.isShown(coded)) {
+        ui.actionStatus.textContent = "Copied " + t.counted(coded.summary.compressedHead.length, "byte") + " as hex.";
+      }
     };
     var fallback = function () {
       var range = document.createRange();
@@ -112,7 +118,9 @@
       setTimeout(function () {
         URL.revokeObjectURL(url);
       }, 10000);
-      ui.actionStatus.textContent = "Saved " + blob.size + " bytes as " + coded.fileName + ".";
+      if (P.isShown(coded)) {
+        ui.actionStatus.textContent = "Saved " + t.counted(blob.size, "byte") + " as " + coded.fileName + ".";
+      }
     });
   });
 

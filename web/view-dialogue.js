@@ -10,7 +10,6 @@
   var kTerminalShown = 160;
 
   var ui = {
-    phrase: P.$("phrase"),
     linePhrase: P.$("line-phrase"),
     lineCompressed: P.$("line-compressed"),
     lineCompressedRow: P.$("line-compressed-row"),
@@ -24,13 +23,11 @@
   function showError(message) {
     ui.error.textContent = "paircode: " + message;
     ui.error.hidden = false;
-    ui.phrase.setAttribute("aria-invalid", "true");
   }
 
   function hideError() {
     ui.error.hidden = true;
     ui.error.textContent = "";
-    ui.phrase.removeAttribute("aria-invalid");
   }
 
   function clearLines() {

@@ -31,11 +31,15 @@
     t.clear(ui.pairs);
     win.steps.forEach(function (step) {
       var padHere = t.isPadPair(summary, step.pair);
-      var choosable = step.kind !== "full";
-      var item = t.el(choosable ? "button" : "span", "pair " + step.kind);
-      if (choosable) {
-        item.type = "button";
-        item.tabIndex = -1;
+      // A pair written literally after the table filled stands for no code:
+      // its button chooses nothing, but the arrow keys and a jump to its
+      // offset reach it as any other pair.
+      var item = t.el("button", "pair " + step.kind);
+      item.type = "button";
+      item.tabIndex = -1;
+      if (step.kind === "full") {
+        item.setAttribute("aria-disabled", "true");
+      } else {
         item.dataset.code = String(step.code);
       }
       item.dataset.pair = String(step.pair);
@@ -54,9 +58,10 @@
     });
     P.roving.reset(ui.pairs, "button");
     var last = win.from + win.steps.length - 1;
-    ui.pageInfo.textContent = summary.pairCount
-      ? "Pairs " + win.from + " to " + last + " of " + summary.pairCount + " (offsets " + 2 * win.from + " to " + (2 * last + 1) + ")"
-      : "No pairs";
+    var offsets = " (offsets " + 2 * win.from + " to " + (2 * last + 1) + ")";
+    ui.pageInfo.textContent = !summary.pairCount ? "No pairs"
+      : summary.pairCount === 1 ? "Pair 0 of 1" + offsets
+      : "Pairs " + win.from + " to " + last + " of " + summary.pairCount + offsets;
     ui.prevPage.disabled = win.from === 0;
     ui.nextPage.disabled = win.from + kPagePairs >= summary.pairCount;
     var target = ui.pairs.querySelector(".target");
@@ -85,7 +90,7 @@
     targetPair = k;
     showPage(pageOf(k)).then(function () {
       var target = ui.pairs.querySelector('[data-pair="' + k + '"]');
-      if (target && target.matches("button")) {
+      if (target) {
         P.roving.focus(ui.pairs, "button", target);
       }
     });
@@ -99,9 +104,15 @@
     }
   }
 
+  function clearJump() {
+    ui.jumpStatus.textContent = "";
+    ui.jumpOffset.removeAttribute("aria-invalid");
+  }
+
   function show(coded) {
     targetPair = null;
     ui.chosen.textContent = "";
+    clearJump();
     return showPage(0);
   }
 
@@ -113,6 +124,7 @@
     ui.prevPage.disabled = true;
     ui.nextPage.disabled = true;
     ui.chosen.textContent = "";
+    clearJump();
   }
 
   function refuse() {
@@ -132,11 +144,11 @@
     var here = onPage(entry.firstPair);
     t.clear(ui.chosen);
     ui.chosen.appendChild(t.el("span", "chip code", t.hex2(code)));
-    ui.chosen.appendChild(document.createTextNode(" stands for the pair "));
+    ui.chosen.appendChild(document.createTextNode(" stands for the pair “"));
     ui.chosen.appendChild(t.pairChars(entry.first, entry.second, pad));
     ui.chosen.appendChild(document.createTextNode(
-      ", first seen at offset " + 2 * entry.firstPair + " (pair " + entry.firstPair + ") and written as this code " +
-        entry.uses + (entry.uses === 1 ? " time" : " times") + " after." + (here ? "" : " That pair is on another page: ")));
+      "”, first seen at offset " + 2 * entry.firstPair + " (pair " + entry.firstPair + ") and written as this code " +
+        t.counted(entry.uses, "time") + " after." + (here ? "" : " That pair is on another page: ")));
     if (!here) {
       var go = t.el("button", "link", "show it");
       go.type = "button";
@@ -175,8 +187,7 @@
       ui.jumpOffset.setAttribute("aria-invalid", "true");
       return;
     }
-    ui.jumpStatus.textContent = "";
-    ui.jumpOffset.removeAttribute("aria-invalid");
+    clearJump();
     jumpToPair(Math.floor(offset / 2));
   });
 

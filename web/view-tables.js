@@ -39,7 +39,8 @@
     if (table.fullAtPair !== null && table.fullAtPair !== undefined) {
       ui.fillNote.textContent =
         "All " + codeCount + " codes are given out: the table filled at pair " + table.fullAtPair + " (offset " +
-        2 * table.fullAtPair + "). After that, " + table.literalAfterFull + " new pairs were written literally.";
+        2 * table.fullAtPair + "). After that, " + t.counted(table.literalAfterFull, "new pair was", "new pairs were") +
+        " written literally.";
     } else {
       ui.fillNote.textContent =
         given + " of " + codeCount + " codes given out" + (given ? "." : ": no pair yet.") +
@@ -67,15 +68,18 @@
         var c = table.entries[i];
         return d.code === c.code && d.first === c.first && d.second === c.second;
       });
-    ui.sameNote.textContent = same
-      ? "The same " + table.entries.length + " codes for the same pairs, rebuilt from the compressed bytes alone."
-      : "Not the same as the coder's table.";
+    var given = table.entries.length;
+    ui.sameNote.textContent = !same ? "Not the same as the coder's table."
+      : given === 0 ? "No phrase, so no codes to rebuild."
+      : (given === 1 ? "The same code for the same pair" : "The same " + given + " codes for the same pairs") +
+        ", rebuilt from the compressed bytes alone.";
     ui.sameNote.className = same ? "note same" : "bad";
   }
 
   function show(coded) {
     drawCoderTable(coded.summary);
     drawDecoderTable(coded.summary);
+    choose(P.state.chosen, P.state.chosenEntry);
   }
 
   function clear() {

@@ -20,8 +20,12 @@
     }
   }
 
-  // After a group is drawn anew: its first item is the tab stop.
+  // After a group is drawn anew: the item that was the tab stop stays it,
+  // where it is still drawn; else its first item is.
   function resetTabStop(container, selector) {
+    if (container.querySelector(selector + '[tabindex="0"]')) {
+      return;
+    }
     var first = container.querySelector(selector);
     if (first) {
       first.tabIndex = 0;

@@ -159,8 +159,36 @@ var PaircodePage = {
   }
 
   function clear(node) {
-    while (node.firstChild) {
-      node.removeChild(node.firstChild);
+    node.textContent = "";
+  }
+
+  // Makes the children of `container` one node an item of `items`, keeping
+  // each node whose item has the key it was made for: a key typed costs the
+  // nodes it changed, and the browser lays out and paints no others. From the
+  // first item whose key differs on, nodes are made anew (a change shifts
+  // the pairs after it).
+  function reconcile(container, items, keyOf, make) {
+    var child = container.firstChild;
+    for (var i = 0; i < items.length; i++) {
+      var key = keyOf(items[i]);
+      if (child && child.paircodeKey === key) {
+        child = child.nextSibling;
+        continue;
+      }
+      var node = make(items[i]);
+      node.paircodeKey = key;
+      if (child) {
+        container.replaceChild(node, child);
+        child = node.nextSibling;
+      } else {
+        container.appendChild(node);
+      }
+    }
+    if (child) {
+      var rest = document.createRange();
+      rest.setStartBefore(child);
+      rest.setEndAfter(container.lastChild);
+      rest.deleteContents();
     }
   }
 
@@ -193,7 +221,10 @@ var PaircodePage = {
       node.classList.remove("chosen", "first-seen");
     });
     container.querySelectorAll("button[data-code]").forEach(function (node) {
-      node.setAttribute("aria-pressed", String(node.dataset.code === String(code)));
+      var pressed = String(node.dataset.code === String(code));
+      if (node.getAttribute("aria-pressed") !== pressed) {
+        node.setAttribute("aria-pressed", pressed);
+      }
     });
     if (code === null) {
       return;
@@ -217,6 +248,7 @@ var PaircodePage = {
     pairChars: pairChars,
     quoted: quoted,
     clear: clear,
+    reconcile: reconcile,
     setNote: setNote,
     counted: counted,
     inMiB: inMiB,

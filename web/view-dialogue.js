@@ -6,7 +6,9 @@
   var t = P.text;
   // Pairs shown in the dialogue's lines: the DOM holds one element a pair,
   // so a long phrase's lines are cut, and the pairs view pages through it.
-  var kDialoguePairs = 2048;
+  // About two heights of the console's box at a desktop's width: more is
+  // laid out at each key and not seen.
+  var kDialoguePairs = 512;
   var kTerminalShown = 160;
 
   var ui = {
@@ -26,24 +28,59 @@
   }
 
   function hideError() {
-    ui.error.hidden = true;
-    ui.error.textContent = "";
+    if (!ui.error.hidden) {
+      ui.error.hidden = true;
+      ui.error.textContent = "";
+    }
+  }
+
+  // What the phrase and restored lines were drawn from, so that a key that
+  // leaves them as they were redraws neither.
+  var drawnText = {phrase: null, restored: null};
+
+  function sameBytes(a, b) {
+    if (!a || a.length !== b.length) {
+      return false;
+    }
+    for (var i = 0; i < a.length; i++) {
+      if (a[i] !== b[i]) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  function drawText(line, name, bytes, pad) {
+    var drawn = drawnText[name];
+    if (drawn && drawn.pad === pad && sameBytes(drawn.bytes, bytes)) {
+      return;
+    }
+    t.clear(line);
+    t.appendBytes(line, bytes, {pad: pad});
+    drawnText[name] = {bytes: bytes.slice(), pad: pad};
   }
 
   function clearLines() {
     t.clear(ui.linePhrase);
     t.clear(ui.lineCompressed);
     t.clear(ui.restored);
+    drawnText = {phrase: null, restored: null};
     t.setNote(ui.dialogueNote, "");
     ui.terminalNote.textContent = "";
   }
 
+  function stepKey(summary, step) {
+    return step.pair + " " + step.kind + " " + step.code + " " + step.first + " " + step.second + " " +
+      t.isPadPair(summary, step.pair);
+  }
+
   function drawLines(summary, win) {
-    clearLines();
     var padIndex = summary.paddedSize > summary.phraseSize ? summary.paddedSize - 1 - 2 * win.from : -1;
     var phraseBytes = padIndex >= 0 && padIndex < win.phrase.length ? win.phrase.subarray(0, padIndex) : win.phrase;
-    t.appendBytes(ui.linePhrase, phraseBytes);
-    win.steps.forEach(function (step) {
+    drawText(ui.linePhrase, "phrase", phraseBytes, undefined);
+    t.reconcile(ui.lineCompressed, win.steps, function (step) {
+      return stepKey(summary, step);
+    }, function (step) {
       var padHere = t.isPadPair(summary, step.pair);
       if (step.kind === "repeat") {
         var chip = t.el("button", "chip code", t.hex2(step.code));
@@ -52,19 +89,19 @@
         chip.dataset.code = String(step.code);
         chip.dataset.pair = String(step.pair);
         chip.setAttribute("aria-label", "code " + t.hex2(step.code) + ": " + t.spokenPair(step.first, step.second, padHere));
-        ui.lineCompressed.appendChild(chip);
-      } else {
-        var lit = t.el("span", "lit" + (step.kind === "full" ? " full" : ""));
-        if (step.code !== null) {
-          lit.dataset.code = String(step.code);
-        }
-        lit.dataset.pair = String(step.pair);
-        t.appendBytes(lit, Uint8Array.of(step.first, step.second), {pad: padHere ? 1 : undefined});
-        ui.lineCompressed.appendChild(lit);
+        return chip;
       }
+      var lit = t.el("span", "lit" + (step.kind === "full" ? " full" : ""));
+      if (step.code !== null) {
+        lit.dataset.code = String(step.code);
+      }
+      lit.dataset.pair = String(step.pair);
+      t.appendBytes(lit, Uint8Array.of(step.first, step.second), {pad: padHere ? 1 : undefined});
+      return lit;
     });
     P.roving.reset(ui.lineCompressed, "button");
-    t.appendBytes(ui.restored, win.restored, {pad: padIndex >= 0 && padIndex < win.restored.length ? padIndex : undefined});
+    drawText(ui.restored, "restored", win.restored,
+      padIndex >= 0 && padIndex < win.restored.length ? padIndex : undefined);
 
     var shownPairs = win.steps.length;
     t.setNote(
@@ -145,6 +182,14 @@
     }
   });
 
-  P.dialogue = {show: show, refuse: refuse, clear: clear, choose: choose, showError: showError, hideError: hideError};
+  P.dialogue = {
+    show: show,
+    refuse: refuse,
+    clear: clear,
+    choose: choose,
+    showError: showError,
+    hideError: hideError,
+    linePairs: kDialoguePairs,
+  };
   P.views.push(P.dialogue);
 })(PaircodePage);

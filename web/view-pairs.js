@@ -27,9 +27,15 @@
     return k >= pageFrom && k < pageFrom + kPagePairs;
   }
 
+  function pairKey(summary, step) {
+    return step.pair + " " + step.kind + " " + step.code + " " + step.first + " " + step.second + " " +
+      t.isPadPair(summary, step.pair) + " " + (step.pair === targetPair);
+  }
+
   function drawPairs(summary, win) {
-    t.clear(ui.pairs);
-    win.steps.forEach(function (step) {
+    t.reconcile(ui.pairs, win.steps, function (step) {
+      return pairKey(summary, step);
+    }, function (step) {
       var padHere = t.isPadPair(summary, step.pair);
       // A pair written literally after the table filled stands for no code:
       // its button chooses nothing, but the arrow keys and a jump to its
@@ -54,7 +60,7 @@
       if (step.pair === targetPair) {
         item.classList.add("target");
       }
-      ui.pairs.appendChild(item);
+      return item;
     });
     P.roving.reset(ui.pairs, "button");
     var last = win.from + win.steps.length - 1;
@@ -191,6 +197,6 @@
     jumpToPair(Math.floor(offset / 2));
   });
 
-  P.pairs = {show: show, refuse: refuse, clear: clear, choose: choose, reveal: reveal};
+  P.pairs = {show: show, refuse: refuse, clear: clear, choose: choose, reveal: reveal, pagePairs: kPagePairs};
   P.views.push(P.pairs);
 })(PaircodePage);

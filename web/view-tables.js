@@ -14,8 +14,10 @@
   function drawCoderTable(summary) {
     var table = summary.table;
     var codeCount = P.format.codeCount;
-    t.clear(ui.coderTable);
-    table.entries.forEach(function (entry) {
+    t.reconcile(ui.coderTable, table.entries, function (entry) {
+      return entry.code + " " + entry.first + " " + entry.second + " " + entry.firstPair + " " + entry.uses + " " +
+        t.isPadPair(summary, entry.firstPair);
+    }, function (entry) {
       var row = t.el("tr");
       row.setAttribute("data-testid", "table-row");
       row.dataset.code = String(entry.code);
@@ -32,7 +34,7 @@
       row.appendChild(pairCell);
       row.appendChild(t.el("td", "num", 2 * entry.firstPair + " (pair " + entry.firstPair + ")"));
       row.appendChild(t.el("td", "num", String(entry.uses)));
-      ui.coderTable.appendChild(row);
+      return row;
     });
     P.roving.reset(ui.coderTable, "button");
     var given = table.entries.length;
@@ -50,18 +52,21 @@
 
   function drawDecoderTable(summary) {
     var table = summary.table;
-    t.clear(ui.decoderTable);
-    summary.decoderTable.forEach(function (entry) {
+    // Only the literal pair that ends the bytes can hold the pad.
+    function padHere(entry) {
+      return summary.paddedSize > summary.phraseSize && entry.at === summary.compressedSize - 1;
+    }
+    t.reconcile(ui.decoderTable, summary.decoderTable, function (entry) {
+      return entry.code + " " + entry.first + " " + entry.second + " " + entry.at + " " + padHere(entry);
+    }, function (entry) {
       var row = t.el("tr");
       row.dataset.code = String(entry.code);
       row.appendChild(t.el("td", "", "")).appendChild(t.el("span", "chip code", t.hex2(entry.code)));
       var pairCell = t.el("td", "pair-cell");
-      // Only the literal pair that ends the bytes can hold the pad.
-      var padHere = summary.paddedSize > summary.phraseSize && entry.at === summary.compressedSize - 1;
-      pairCell.appendChild(t.pairChars(entry.first, entry.second, padHere));
+      pairCell.appendChild(t.pairChars(entry.first, entry.second, padHere(entry)));
       row.appendChild(pairCell);
       row.appendChild(t.el("td", "num", "byte " + entry.at));
-      ui.decoderTable.appendChild(row);
+      return row;
     });
     var same = summary.decoderTable.length === table.entries.length &&
       summary.decoderTable.every(function (d, i) {

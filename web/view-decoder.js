@@ -7,9 +7,9 @@
 (function (P) {
   var t = P.text;
   // Decoder steps shown as rows at a time.
-  var kStepsShown = 1024;
+  var kStepsShown = 256;
   // The result shown as hex, and as text, from its first byte.
-  var kHexShown = PaircodeSession.hexShown;
+  var kHexShown = 4096;
   var kTextShown = 4096;
   // Bytes decoded on the page's own thread; more go to the worker.
   var kBytesHere = 1 << 16;
@@ -426,7 +426,7 @@
   function take(hexText) {
     var coded = P.state.coded;
     var done;
-    if (coded && (coded.name || coded.summary.compressedSize > kHexShown)) {
+    if (coded && (coded.name || coded.summary.compressedSize > PaircodeSession.hexShown)) {
       done = coded.blob().then(function (blob) {
         return showFile(blob, coded.fileName);
       });
@@ -448,5 +448,12 @@
     }
   });
 
-  P.decoder = {show: show, clear: clear, take: take, parseHex: parseHex};
+  P.decoder = {
+    show: show,
+    clear: clear,
+    take: take,
+    parseHex: parseHex,
+    // How much is shown at once, for the tests that go past it.
+    shown: {steps: kStepsShown, hex: kHexShown, text: kTextShown},
+  };
 })(PaircodePage);

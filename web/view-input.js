@@ -90,20 +90,27 @@
     if (!P.state.coder) {
       return;
     }
-    P.file.stop();
     P.status("");
+    // Says so if a file was being coded: what is typed replaces it.
+    P.file.stop();
     P.text.setNote(
       ui.returnNote,
       phrase.indexOf("\r") >= 0
         ? "The box shows each carriage return as " + kReturnShown + "; the phrase holds it, byte 0d, as the console does."
         : ""
     );
-    var line = PaircodeSession.cutLine(textEncoder.encode(phrase));
+    var bytes = textEncoder.encode(phrase);
+    // A phrase too long to code between two frames goes to the worker.
+    if (P.file.codePhrase(bytes)) {
+      return;
+    }
+    var line = PaircodeSession.cutLine(bytes);
     var made;
     try {
       made = PaircodeSession.makeSession(P.state.coder, line.phrase, function () {});
     } catch (err) {
-      P.dialogue.showError((err && err.message) || "out of memory while compressing the phrase");
+      P.dialogue.showError((err && err.message) ||
+        P.state.coder.outOfMemoryWhile(P.state.coder.contract.messages.compressingThePhrase));
       ui.phrase.setAttribute("aria-invalid", "true");
       return;
     }

@@ -255,3 +255,20 @@ test("a file past the page's limit gets the console's words beside the file inpu
   assertNoProblems(problems);
   await page.context().close();
 });
+
+test("a typed phrase too long for a frame is coded in the worker, as a file is", async () => {
+  const {page, problems} = await openPage(browser);
+  const phrase = makePhrase(2 << 20).subarray(0, (2 << 20) - 9).toString("latin1");
+  await holdTheNextWorkerRequest(page, 1000);
+  await page.getByTestId("phrase").fill(phrase);
+  await page.locator("#progress-label", {hasText: "Coding the typed phrase"}).waitFor();
+  await page.locator("#phrase-size", {hasText: String(phrase.length)}).waitFor({timeout: 60000});
+  assert.equal(await page.locator("#progress").isVisible(), false);
+  if (native) {
+    const run = native(Buffer.from(phrase, "latin1"));
+    assert.equal(await text(page, "compressed-size"), String(run.compressed.length));
+    assert.equal(await text(page, "compressed-hex"), run.compressed.subarray(0, 65536).toString("hex").match(/../g).join(" "));
+  }
+  assertNoProblems(problems);
+  await page.context().close();
+});

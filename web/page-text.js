@@ -11,8 +11,9 @@ var PaircodePage = {
 };
 
 (function (P) {
-  // The format's constants the page names in its words.
-  P.format = {firstCode: 0x80, codeCount: 0x100 - 0x80, pad: 0x20};
+  // The format's constants (codeBit, firstCode, codeCount, padCharacter), as
+  // the coder's contract gives them; page.js sets them once it has loaded.
+  P.format = null;
 
   P.$ = function (id) {
     return document.getElementById(id);

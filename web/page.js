@@ -86,6 +86,7 @@
   PaircodeCoder.load().then(
     function (coder) {
       state.coder = coder;
+      P.format = coder.contract.format;
       document.documentElement.dataset.coder = coder.kernel;
       P.file.showLimit(coder);
       P.input.code();

@@ -23,7 +23,8 @@
   };
 
   function showError(message) {
-    ui.error.textContent = "paircode: " + message;
+    // The console's "paircode: ", once the coder that says it has loaded.
+    ui.error.textContent = (P.state.coder ? P.state.coder.contract.messages.prefix : "") + message;
     ui.error.hidden = false;
   }
 

@@ -109,3 +109,25 @@ test("a phrase in a room of the module's own codes as a copied one, and restores
     copied.free();
   }
 });
+
+// The page's scripts, which take the contract from the module and must not
+// write it again: no word of the console's failures in a string, and no
+// format constant given a number.
+test("no page script writes the console's words or the format's constants again", () => {
+  const fs = require("node:fs");
+  const path = require("node:path");
+  const webDir = path.join(__dirname, "../../../web");
+  const scripts = fs.readdirSync(webDir).filter((name) => name.endsWith(".js"));
+  assert.ok(scripts.includes("coder-api.js") && scripts.includes("session.js"));
+  const words = Object.values(coder.contract.messages).map((w) => w.trim());
+  const constants = Object.keys(coder.contract.format);
+  for (const name of scripts) {
+    const code = fs.readFileSync(path.join(webDir, name), "utf8").replace(/^\s*\/\/.*$/gm, "");
+    for (const w of words) {
+      assert.ok(!new RegExp(`["']${w}`).test(code), `${name} writes “${w}” again`);
+    }
+    for (const c of constants) {
+      assert.ok(!new RegExp(`\\b${c}\\s*[:=]\\s*(0x[0-9a-fA-F]+|\\d+)`).test(code), `${name} gives ${c} a number`);
+    }
+  }
+});

@@ -198,9 +198,19 @@ var PaircodePage = {
     return count + " " + (count === 1 ? noun : plural || noun + "s");
   }
 
+  // Sets a node's text where it differs: the same words set again would be
+  // laid out and painted again at each key.
+  function setText(node, text) {
+    if (node.textContent !== text) {
+      node.textContent = text;
+    }
+  }
+
   function setNote(node, text) {
-    node.textContent = text || "";
-    node.hidden = !text;
+    setText(node, text || "");
+    if (node.hidden !== !text) {
+      node.hidden = !text;
+    }
   }
 
   // A size of a MiB or more in MiB as well, where its digits are hard to read.
@@ -250,6 +260,7 @@ var PaircodePage = {
     quoted: quoted,
     clear: clear,
     reconcile: reconcile,
+    setText: setText,
     setNote: setNote,
     counted: counted,
     inMiB: inMiB,

@@ -28,18 +28,18 @@
 
   function show(coded) {
     var summary = coded.summary;
-    ui.phraseHuman.textContent = t.inMiB(summary.phraseSize);
-    ui.compressedHuman.textContent = t.inMiB(summary.compressedSize);
-    ui.phraseSize.textContent = String(summary.phraseSize);
-    ui.paddedSize.textContent = String(summary.paddedSize);
-    ui.pairCount.textContent = String(summary.pairCount);
-    ui.compressedSize.textContent = String(summary.compressedSize);
-    ui.ratio.textContent = summary.phraseSize
+    t.setText(ui.phraseHuman, t.inMiB(summary.phraseSize));
+    t.setText(ui.compressedHuman, t.inMiB(summary.compressedSize));
+    t.setText(ui.phraseSize, String(summary.phraseSize));
+    t.setText(ui.paddedSize, String(summary.paddedSize));
+    t.setText(ui.pairCount, String(summary.pairCount));
+    t.setText(ui.compressedSize, String(summary.compressedSize));
+    t.setText(ui.ratio, summary.phraseSize
       ? ((100 * summary.compressedSize) / summary.phraseSize).toFixed(1) + " % (" +
           t.counted(summary.compressedSize, "byte") + " for " + summary.phraseSize + ")"
-      : "– (no phrase)";
+      : "– (no phrase)");
 
-    ui.hex.textContent = t.hexOf(summary.compressedHead);
+    t.setText(ui.hex, t.hexOf(summary.compressedHead));
     var shown = summary.compressedHead.length;
     t.setNote(
       ui.hexNote,

@@ -123,13 +123,13 @@
         }
       });
       var shown = seen.replace(/[\x00-\x1f\x7f]/g, "");
-      ui.terminalNote.textContent =
+      t.setText(ui.terminalNote,
         "A UTF-8 terminal shows the compressed line as “" +
         (shown.length > kTerminalShown ? shown.slice(0, kTerminalShown) + "…" : shown) +
-        "”: it draws nothing for the " + codes + (codes === 1 ? " code byte" : " code bytes") +
-        (shownPairs < summary.pairCount ? " of these lines." : ".");
+        "”: it draws nothing for the " + t.counted(codes, "code byte") +
+        (shownPairs < summary.pairCount ? " of these lines." : "."));
     } else {
-      ui.terminalNote.textContent = summary.pairCount ? "No pair repeats, so the compressed line has no code byte." : "";
+      t.setText(ui.terminalNote, summary.pairCount ? "No pair repeats, so the compressed line has no code byte." : "");
     }
     t.markChosen(ui.lineCompressed, P.state.chosen, P.state.chosenEntry);
   }

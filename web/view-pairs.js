@@ -65,9 +65,9 @@
     P.roving.reset(ui.pairs, "button");
     var last = win.from + win.steps.length - 1;
     var offsets = " (offsets " + 2 * win.from + " to " + (2 * last + 1) + ")";
-    ui.pageInfo.textContent = !summary.pairCount ? "No pairs"
+    t.setText(ui.pageInfo, !summary.pairCount ? "No pairs"
       : summary.pairCount === 1 ? "Pair 0 of 1" + offsets
-      : "Pairs " + win.from + " to " + last + " of " + summary.pairCount + offsets;
+      : "Pairs " + win.from + " to " + last + " of " + summary.pairCount + offsets);
     ui.prevPage.disabled = win.from === 0;
     ui.nextPage.disabled = win.from + kPagePairs >= summary.pairCount;
     var target = ui.pairs.querySelector(".target");

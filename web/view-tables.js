@@ -39,14 +39,14 @@
     P.roving.reset(ui.coderTable, "button");
     var given = table.entries.length;
     if (table.fullAtPair !== null && table.fullAtPair !== undefined) {
-      ui.fillNote.textContent =
+      t.setText(ui.fillNote,
         "All " + codeCount + " codes are given out: the table filled at pair " + table.fullAtPair + " (offset " +
         2 * table.fullAtPair + "). After that, " + t.counted(table.literalAfterFull, "new pair was", "new pairs were") +
-        " written literally.";
+        " written literally.");
     } else {
-      ui.fillNote.textContent =
+      t.setText(ui.fillNote,
         given + " of " + codeCount + " codes given out" + (given ? "." : ": no pair yet.") +
-        " The table fills at the " + codeCount + "th new pair.";
+        " The table fills at the " + codeCount + "th new pair.");
     }
   }
 
@@ -74,11 +74,13 @@
         return d.code === c.code && d.first === c.first && d.second === c.second;
       });
     var given = table.entries.length;
-    ui.sameNote.textContent = !same ? "Not the same as the coder's table."
+    t.setText(ui.sameNote, !same ? "Not the same as the coder's table."
       : given === 0 ? "No phrase, so no codes to rebuild."
       : (given === 1 ? "The same code for the same pair" : "The same " + given + " codes for the same pairs") +
-        ", rebuilt from the compressed bytes alone.";
-    ui.sameNote.className = same ? "note same" : "bad";
+        ", rebuilt from the compressed bytes alone.");
+    if (ui.sameNote.className !== (same ? "note same" : "bad")) {
+      ui.sameNote.className = same ? "note same" : "bad";
+    }
   }
 
   function show(coded) {

@@ -147,8 +147,10 @@ test("choosing a code highlights its pairs, where it was first seen and its row"
   // Another code from the table: the highlight moves.
   await page.getByTestId("table-row").filter({hasText: "sa"}).getByRole("button").click();
   assert.deepEqual(await page.locator("#pairs .pair.chosen").evaluateAll((items) => items.map((p) => p.dataset.pair)), ["4"]);
-  // The picture of the page for a person to look at, its decoder view filled.
+  // The picture of the page for a person to look at, its decoder view filled,
+  // in a window as tall as the page: what is out of a window is not drawn.
   await page.getByRole("button", {name: "Decode these bytes"}).click();
+  await page.setViewportSize({width: 1280, height: await page.evaluate(() => document.documentElement.scrollHeight)});
   await page.screenshot({path: path.join(webDir, "..", "web-page.png"), fullPage: true});
   assertNoProblems(problems);
 });

@@ -38,9 +38,14 @@
   // Under the phrase box, while a file is shown: the box's phrase is not it.
   ui.fileShown = noteAfter(ui.file.closest("section").querySelector(".phrase-row"), "file-shown", "note");
 
+  // The largest phrase, as the page states it; a larger file is refused in
+  // those words before a worker starts on it.
+  var largest = Infinity;
+
   // Says the page's limit, once the coder tells it.
   function showLimit(coder) {
-    var mib = Math.floor(coder.largestPhrase() / (1 << 20));
+    largest = coder.largestPhrase();
+    var mib = Math.floor(largest / (1 << 20));
     ui.limit.textContent = "The page codes a phrase of up to " + mib.toLocaleString("en") +
       " MiB, as far as its memory reaches; the console has no such limit.";
     ui.limit.hidden = false;
@@ -141,9 +146,14 @@
     stopQuietly();
     clearFileError();
     P.text.setNote(ui.stopped, "");
-    var worker = newWorker();
     var typed = !(file instanceof Blob);
     var size = typed ? file.bytes.length : file.size;
+    if (size > largest) {
+      var words = P.state.coder.contract.messages;
+      fail(file.name, P.state.coder.outOfMemoryWhile(typed ? words.compressingThePhrase : words.readingThePhrase));
+      return;
+    }
+    var worker = newWorker();
     var mine = {worker: worker, name: file.name, typed: typed};
     loading = mine;
     ui.progressLabel.textContent = typed

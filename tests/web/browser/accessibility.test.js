@@ -36,6 +36,29 @@ const states = [
   },
   {name: "a refused phrase", reach: (page) => typePhrase(page, "café")},
   {
+    name: "a long phrase on its second page of pairs, a literal pair after the table filled gone to",
+    reach: async (page) => {
+      let phrase = "";
+      for (let i = 0; i < 600; i++) {
+        phrase += String.fromCharCode(0x30 + (i % 64), 0x30 + Math.floor(i / 64));
+      }
+      await page.getByTestId("phrase").fill(phrase);
+      await page.getByLabel("Go to offset").fill("1100");
+      await page.getByLabel("Go to offset").press("Enter");
+      await page.locator('#pairs .pair[data-pair="550"]:focus').waitFor();
+    },
+  },
+  {
+    name: "a carriage return pasted",
+    reach: async (page) => {
+      await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+      await page.evaluate(() => navigator.clipboard.writeText("ab\rcd"));
+      await page.getByTestId("phrase").focus();
+      await page.keyboard.press("Control+V");
+      await page.locator("#return-note").waitFor();
+    },
+  },
+  {
     name: "bad hex in the decoder view",
     reach: async (page) => {
       await typePhrase(page, "abab");

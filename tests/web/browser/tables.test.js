@@ -151,6 +151,7 @@ test("choosing a code highlights its pairs, where it was first seen and its row"
   // in a window as tall as the page: what is out of a window is not drawn.
   await page.getByRole("button", {name: "Decode these bytes"}).click();
   await page.setViewportSize({width: 1280, height: await page.evaluate(() => document.documentElement.scrollHeight)});
+  await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
   await page.screenshot({path: path.join(webDir, "..", "web-page.png"), fullPage: true});
   assertNoProblems(problems);
 });

@@ -86,6 +86,12 @@
   // between bytes. Gives {bytes} or {error} naming where the text goes wrong.
   // One pass over the characters, so that hex of some MiB parses within a
   // frame or two.
+  var kDigit = new Int8Array(128).fill(-1);
+  "0123456789abcdef".split("").forEach(function (c, v) {
+    kDigit[c.charCodeAt(0)] = v;
+    kDigit[c.toUpperCase().charCodeAt(0)] = v;
+  });
+
   function parseHex(text) {
     var bytes = new Uint8Array(text.length >> 1);
     var n = 0;
@@ -93,7 +99,7 @@
     var high = -1;
     for (var i = 0; i <= text.length; i++) {
       var c = i < text.length ? text.charCodeAt(i) : 0x20;
-      var v = c >= 0x30 && c <= 0x39 ? c - 0x30 : c >= 0x61 && c <= 0x66 ? c - 0x57 : c >= 0x41 && c <= 0x46 ? c - 0x37 : -1;
+      var v = c < 128 ? kDigit[c] : -1;
       if (v >= 0) {
         if (groupAt < 0) {
           groupAt = i;
@@ -338,9 +344,11 @@
   // A decoding in the worker, of bytes (handed over without a copy) or of a
   // file; gives back a Promise of it, or of {failed: message}.
   function decodedThere(what) {
+    // What is drawn first comes with the answer, saving two more.
+    var first = {steps: kStepsShown, output: kHexShown};
     var asked = what instanceof Blob
-      ? ask({type: "decode", file: what})
-      : ask({type: "decode", bytes: what}, [what.buffer]);
+      ? ask({type: "decode", file: what, first: first})
+      : ask({type: "decode", bytes: what, first: first}, [what.buffer]);
     return asked.then(function (m) {
       if (m.type !== "decoded") {
         return {failed: m.message};
@@ -348,11 +356,17 @@
       return {
         summary: m.summary,
         window: function (from, count) {
+          if (from === 0 && count === first.steps) {
+            return Promise.resolve(m.window);
+          }
           return ask({type: "window", from: from, count: count}).then(function (a) {
             return a.window;
           });
         },
         output: function (from, to) {
+          if (from === 0 && to === first.output) {
+            return Promise.resolve(m.head);
+          }
           return ask({type: "output", from: from, to: to}).then(function (a) {
             return a.bytes;
           });

@@ -166,7 +166,14 @@ function paircodeWorkerMain(scope) {
       step = words.restoringThePhrase;
       post({type: "progress", phase: "restoring"});
       session = scope.PaircodeSession.makeDecoderSession(coder, bytes);
-      post({type: "decoded", id: m.id, summary: session.summary});
+      var first = m.first || {steps: 0, output: 0};
+      post({
+        type: "decoded",
+        id: m.id,
+        summary: session.summary,
+        window: session.window(0, first.steps),
+        head: session.output(0, first.output),
+      });
     } catch (err) {
       post({type: "failed", id: m.id, message: failureMessage(coder, err, step)});
     }

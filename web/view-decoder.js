@@ -56,6 +56,11 @@
     nav.appendChild(ui.earlier);
     nav.appendChild(ui.later);
     ui.decodeNote.parentNode.insertBefore(nav, ui.decodeNote.nextSibling);
+    // The result of the steps shown, from where they start writing it.
+    ui.windowOut = t.el("p", "note");
+    ui.windowOut.id = "decode-window-out";
+    ui.windowOut.hidden = true;
+    nav.parentNode.insertBefore(ui.windowOut, nav.nextSibling);
 
     var tableBox = t.el("div", "scroll");
     tableBox.tabIndex = 0;
@@ -195,6 +200,7 @@
     t.clear(ui.table);
     t.setNote(ui.decodeNote, "");
     t.setNote(ui.resultNote, "");
+    t.setNote(ui.windowOut, "");
     ui.earlier.disabled = ui.later.disabled = true;
   }
 
@@ -236,6 +242,12 @@
     t.setNote(ui.decodeNote, summary.inputSize > kStepsShown
       ? "The steps of bytes " + number(w.from) + " to " + number(Math.max(w.from, to - 1)) + " of " +
         number(summary.inputSize) + " are shown."
+      : "");
+    t.setNote(ui.windowOut, summary.inputSize > kStepsShown
+      ? (w.output.length
+        ? "These steps write bytes " + number(w.outputFrom) + " to " + number(w.outputFrom + w.output.length - 1) +
+          " of the result: " + t.hexOf(w.output)
+        : "These steps write nothing.")
       : "");
     ui.earlier.disabled = w.from === 0;
     ui.later.disabled = to >= summary.inputSize;

@@ -120,6 +120,10 @@ test("the hex of 1 MiB of random bytes: its sizes and table in full, its result 
     await page.locator("#decode-steps tr").first().filter({hasText: String(stride)}).waitFor();
     offsets = await stepOffsets(page);
     assert.deepEqual([offsets[0], offsets[offsets.length - 1]], [String(stride), String(2 * stride - 1)]);
+    // With the result those steps write.
+    const [first, next] = d.steps(stride, stride + 1).filter((_, i) => i === 0 || i === stride).map((s) => s.out);
+    assert.equal(await page.locator("#decode-window-out").textContent(),
+      `These steps write bytes ${first.toLocaleString("en")} to ${(next - 1).toLocaleString("en")} of the result: ${hex(d.restored(first, next))}`);
     // A key after it decodes the whole again.
     await page.getByTestId("decode-input").press("End");
     await page.getByTestId("decode-input").pressSequentially(" 80");

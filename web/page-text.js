@@ -23,6 +23,18 @@ var PaircodePage = {
     return (b < 16 ? "0" : "") + b.toString(16);
   }
 
+  function sameBytes(a, b) {
+    if (!a || a.length !== b.length) {
+      return false;
+    }
+    for (var i = 0; i < a.length; i++) {
+      if (a[i] !== b[i]) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   function hexOf(bytes) {
     var parts = new Array(bytes.length);
     for (var i = 0; i < bytes.length; i++) {
@@ -251,6 +263,7 @@ var PaircodePage = {
   P.text = {
     hex2: hex2,
     hexOf: hexOf,
+    sameBytes: sameBytes,
     isControl: isControl,
     el: el,
     appendBytes: appendBytes,

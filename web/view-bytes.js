@@ -20,6 +20,9 @@
     actionStatus: P.$("action-status"),
   };
 
+  // The compressed bytes the hex box shows, or null.
+  var shownHead = null;
+
   function enableActions(enabled) {
     ui.copyHex.disabled = !enabled;
     ui.toDecoder.disabled = !enabled;
@@ -39,7 +42,11 @@
           t.counted(summary.compressedSize, "byte") + " for " + summary.phraseSize + ")"
       : "– (no phrase)");
 
-    t.setText(ui.hex, t.hexOf(summary.compressedHead));
+    // A key at the end of a long phrase leaves the bytes shown as they were.
+    if (!t.sameBytes(shownHead, summary.compressedHead)) {
+      t.setText(ui.hex, t.hexOf(summary.compressedHead));
+      shownHead = summary.compressedHead.slice();
+    }
     var shown = summary.compressedHead.length;
     t.setNote(
       ui.hexNote,
@@ -70,6 +77,7 @@
     ui.compressedHuman.textContent = "";
     ui.ratio.textContent = "–";
     ui.hex.textContent = "";
+    shownHead = null;
     t.setNote(ui.hexNote, "");
     enableActions(false);
     ui.actionStatus.textContent = "";

@@ -39,21 +39,9 @@
   // leaves them as they were redraws neither.
   var drawnText = {phrase: null, restored: null};
 
-  function sameBytes(a, b) {
-    if (!a || a.length !== b.length) {
-      return false;
-    }
-    for (var i = 0; i < a.length; i++) {
-      if (a[i] !== b[i]) {
-        return false;
-      }
-    }
-    return true;
-  }
-
   function drawText(line, name, bytes, pad) {
     var drawn = drawnText[name];
-    if (drawn && drawn.pad === pad && sameBytes(drawn.bytes, bytes)) {
+    if (drawn && drawn.pad === pad && t.sameBytes(drawn.bytes, bytes)) {
       return;
     }
     t.clear(line);

@@ -105,6 +105,16 @@ for (const {name, text: typed, line, note} of lines) {
   });
 }
 
+test("a refused file marks its bytes, not the phrase box, which holds another phrase", async () => {
+  const {page} = session();
+  await typePhrase(page, "abab");
+  await page.getByTestId("phrase-file").setInputFiles({name: "accent.txt", mimeType: "text/plain", buffer: Buffer.from("café")});
+  await page.locator("#line-phrase mark").waitFor();
+  assert.equal(await page.getByTestId("phrase").getAttribute("aria-invalid"), null);
+  await typePhrase(page, "café");
+  assert.equal(await page.getByTestId("phrase").getAttribute("aria-invalid"), "true");
+});
+
 test("a carriage return pasted into the phrase stays through the keys typed around it", async () => {
   const {page, context} = session();
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);

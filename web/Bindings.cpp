@@ -453,7 +453,7 @@ void appendMember(std::string& out, const char* name, const char* text) {
 
 // The contract as JSON: {"format": {...}, "pairKinds": {"new": 0, ...},
 // "byteKinds": {...}, "stepFlags": {...}, "errorKinds": {...}, "messages":
-// {...}, "indexStride": n, "largestPhrase": n}.
+// {...}, "indexStride": n, "checkPairs": n, "largestPhrase": n}.
 std::string contract() {
   std::string out = "{\"format\":{";
   appendMember(out, "codeBit", kCodeBit);
@@ -501,6 +501,8 @@ std::string contract() {
   appendMember(out, "restoringThePhrase", messages::kRestoringThePhrase);
   out += "},";
   appendMember(out, "indexStride", kIndexStride);
+  out += ',';
+  appendMember(out, "checkPairs", kCheckPairs);
   out += ',';
   appendMember(out, "largestPhrase", largestPhrase());
   out += '}';

@@ -131,3 +131,20 @@ test("no page script writes the console's words or the format's constants again"
     }
   }
 });
+
+test("the restored phrase is checked a window at a time, across the windows' edges", () => {
+  const { checkPairs } = coder.contract;
+  const { randomPhrase, kBase64 } = require("./load-coder.js");
+  // Two windows and an odd byte: the pad falls in the third.
+  const phrase = randomPhrase(2 * (2 * checkPairs) + 1, kBase64);
+  const e = coder.encode(phrase);
+  try {
+    assert.ok(e.restoredMatches);
+    assert.equal(e.restoredSize, e.paddedSize);
+    for (const from of [checkPairs - 1, 2 * checkPairs - 1, e.pairCount - 1]) {
+      assert.deepEqual(e.restored(from, 2), e.padded(2 * from, 2 * from + 4), `pairs from ${from}`);
+    }
+  } finally {
+    e.free();
+  }
+});

@@ -212,9 +212,14 @@
   }
 
   // A file that could not be coded: its message beside the file input, and
-  // the phrase shown before stays as it was.
+  // the phrase shown before stays as it was. A typed phrase's failure is the
+  // dialogue's, as when it is coded on the page's own thread.
   function fail(name, message) {
-    showFileError(message);
+    if (name) {
+      showFileError(message);
+    } else {
+      P.dialogue.showError(message);
+    }
     P.status((name || "The typed phrase") + " was not coded; what is shown is the phrase before it.");
   }
 

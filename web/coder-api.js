@@ -8,9 +8,14 @@
 var PaircodeCoder = (function () {
   "use strict";
 
-  var kCodeCount = 128;
-  var PAIR_KINDS = ["new", "full", "repeat"];
-  var BYTE_KINDS = ["open", "close", "code", "unknown"];
+  // {name: value} as [name by value].
+  function namesByValue(named) {
+    var names = [];
+    Object.keys(named).forEach(function (name) {
+      names[named[name]] = name;
+    });
+    return names;
+  }
 
   function PaircodeError(message, position, value) {
     var error = new Error(message);
@@ -26,20 +31,14 @@ var PaircodeCoder = (function () {
     constructor: { value: PaircodeError, writable: true, configurable: true },
   });
 
-  // The C functions of web/Bindings.cpp, without their paircode_ prefix.
+  // The C functions of web/Bindings.cpp, without their paircode_ prefix:
+  // every one that the module exports (web/CMakeLists.txt lists them).
   function wrap(m) {
     var c = {};
-    [
-      "kernel", "index_stride", "error_kind", "error_message", "error_position", "error_value",
-      "encode", "encoding_phrase_size", "encoding_padded_size",
-      "encoding_compressed", "encoding_compressed_size", "encoding_restored",
-      "encoding_restored_size", "encoding_steps", "encoding_table",
-      "encoding_literal_after_full", "encoding_decoder_table", "encoding_free",
-      "decode", "decoding_input_size", "decoding_restored", "decoding_restored_size",
-      "decoding_ends_open", "decoding_table", "decoding_steps",
-      "decoding_free",
-    ].forEach(function (name) {
-      c[name] = m["_paircode_" + name];
+    Object.keys(m).forEach(function (key) {
+      if (key.indexOf("_paircode_") === 0) {
+        c[key.slice("_paircode_".length)] = m[key];
+      }
     });
     return c;
   }
@@ -49,43 +48,51 @@ var PaircodeCoder = (function () {
     return n >>> 0;
   }
 
-  function bytesAt(m, pointer, size) {
-    return m.HEAPU8.slice(u32(pointer), u32(pointer) + u32(size));
+  // A copy of the module's bytes [from, to) at `pointer`.
+  function bytesAt(m, pointer, from, to) {
+    return m.HEAPU8.slice(u32(pointer) + from, u32(pointer) + to);
   }
 
-  // `size` bytes of module memory, with `extra` more, filled from `bytes`;
-  // the callee takes them over.
-  function copyIn(m, bytes, extra) {
-    var pointer = m._malloc(bytes.length + extra);
-    if (pointer === 0) {
-      return 0;
+  // [from, to) of a session's `size` bytes, both whole numbers, clamped.
+  function range(from, to, size) {
+    from = from === undefined ? 0 : from;
+    to = to === undefined ? size : to;
+    if (!Number.isInteger(from) || !Number.isInteger(to) || from < 0 || to < 0) {
+      throw new RangeError("(from, to): two whole numbers of 0 or more");
     }
-    m.HEAPU8.set(bytes, u32(pointer));
-    return pointer;
+    to = Math.min(to, size);
+    return {from: Math.min(from, to), to: to};
+  }
+
+  function checkWindow(from, count) {
+    if (!Number.isInteger(from) || from < 0 || !Number.isInteger(count) || count < 0) {
+      throw new RangeError("steps(from, count): two whole numbers of 0 or more");
+    }
+  }
+
+  // The coder's words for the last call that failed.
+  function lastError(m, c, contract) {
+    var kind = c.error_kind();
+    var message = m.UTF8ToString(c.error_message());
+    if (kind === contract.errorKinds.refused) {
+      return PaircodeError(message, u32(c.error_position()), c.error_value());
+    }
+    return PaircodeError(message);
   }
 
   // Calls fill(words) with room for `words` 32-bit words, and gives back what
   // it gave back together with a copy of the words.
-  function withWords(m, words, fill, what) {
+  function withWords(m, words, fill, outOfMemory) {
     var pointer = m._malloc(4 * Math.max(words, 1));
     if (pointer === 0) {
-      throw PaircodeError("out of memory while " + what);
+      throw PaircodeError(outOfMemory);
     }
     try {
-      var n = u32(fill(pointer));
-      return { n: n, words: m.HEAPU32.slice(u32(pointer) / 4, u32(pointer) / 4 + words) };
+      var n = fill(pointer);
+      return {n: n, words: m.HEAPU32.slice(u32(pointer) / 4, u32(pointer) / 4 + words)};
     } finally {
       m._free(pointer);
     }
-  }
-
-  function lastError(m, c) {
-    var kind = c.error_kind();
-    var message = m.UTF8ToString(c.error_message());
-    if (kind === 1) {
-      return PaircodeError(message, u32(c.error_position()), c.error_value());
-    }
-    return PaircodeError(message);
   }
 
   function decoderTable(words, n) {
@@ -100,12 +107,6 @@ var PaircodeCoder = (function () {
       });
     }
     return entries;
-  }
-
-  function checkWindow(from, count) {
-    if (!Number.isInteger(from) || from < 0 || !Number.isInteger(count) || count < 0) {
-      throw new RangeError("steps(from, count): two whole numbers of 0 or more");
-    }
   }
 
   // A session's handle while it lives: session() gives it, or throws once
@@ -126,44 +127,119 @@ var PaircodeCoder = (function () {
     };
   }
 
-  function Encoding(m, c, handle) {
+  // Bytes of the module's memory that JavaScript fills, a slice at a time,
+  // before a session takes them over: a file read straight into the module,
+  // with no copy of it in JavaScript.
+  function Room(m, pointer, size) {
+    var live = true;
+    this.size = size;
+    // Puts `bytes` at offset `at`.
+    this.write = function (at, bytes) {
+      if (!live || at + bytes.length > size) {
+        throw new RangeError("write(at, bytes): past the room");
+      }
+      m.HEAPU8.set(bytes, u32(pointer) + at);
+    };
+    // Hands the room over (to a session, or back to the module).
+    this.take = function () {
+      if (!live) {
+        throw new Error("the room has been handed over");
+      }
+      live = false;
+      return pointer;
+    };
+    this.free = function () {
+      if (live) {
+        live = false;
+        m._free(pointer);
+      }
+    };
+  }
+
+  function Encoding(m, c, contract, handle) {
     var e = this;
     var owned = new Handle(handle, c.encoding_free, "encoder");
     var session = owned.session;
+    var kinds = namesByValue(contract.pairKinds);
+    var full = kinds[contract.pairKinds.full];
+    var codeCount = contract.format.codeCount;
+    var outOfMemory = contract.messages.outOfMemoryWhile;
     this.phraseSize = u32(c.encoding_phrase_size(handle));
     this.paddedSize = u32(c.encoding_padded_size(handle));
     this.pairCount = this.paddedSize / 2;
     this.compressedSize = u32(c.encoding_compressed_size(handle));
-    this.compressed = function () {
+    // What the coder's own decoder gave back, checked against the phrase in
+    // the module rather than assumed: set once Coder's checked() has run.
+    this.restoredSize = 0;
+    this.restoredMatches = false;
+    this.handle = handle;
+    // Compressed bytes [from, to), all of them by default.
+    this.compressed = function (from, to) {
       var h = session();
-      return bytesAt(m, c.encoding_compressed(h), c.encoding_compressed_size(h));
+      var r = range(from, to, e.compressedSize);
+      return bytesAt(m, c.encoding_compressed(h), r.from, r.to);
     };
-    this.restored = function () {
+    // The compressed bytes as a Blob, to save: the one copy made of them all.
+    this.compressedBlob = function () {
       var h = session();
-      return bytesAt(m, c.encoding_restored(h), c.encoding_restored_size(h));
+      var at = u32(c.encoding_compressed(h));
+      return new Blob([m.HEAPU8.subarray(at, at + e.compressedSize)], {
+        type: "application/octet-stream",
+      });
+    };
+    // The padded phrase's bytes [from, to).
+    this.padded = function (from, to) {
+      var h = session();
+      var r = range(from, to, e.paddedSize);
+      return bytesAt(m, c.encoding_padded(h), r.from, r.to);
+    };
+    // Where pair `pair`'s item starts in the compressed bytes.
+    this.itemAt = function (pair) {
+      return u32(c.encoding_item_at(session(), pair));
+    };
+    // Pairs [fromPair, fromPair + count) restored from the compressed bytes
+    // by the fast decoder: all of them by default.
+    this.restored = function (fromPair, count) {
+      var h = session();
+      fromPair = fromPair === undefined ? 0 : fromPair;
+      count = count === undefined ? e.pairCount : count;
+      checkWindow(fromPair, count);
+      count = Math.min(count, Math.max(0, e.pairCount - fromPair));
+      var pointer = m._malloc(Math.max(1, 2 * count));
+      if (pointer === 0) {
+        throw PaircodeError(outOfMemory + contract.messages.restoringThePhrase);
+      }
+      try {
+        var n = c.encoding_restore(h, fromPair, count, pointer);
+        if (n < 0) {
+          throw lastError(m, c, contract);
+        }
+        return bytesAt(m, pointer, 0, n);
+      } finally {
+        m._free(pointer);
+      }
     };
     this.steps = function (fromPair, count) {
       var h = session();
       checkWindow(fromPair, count);
-      var pairCount = e.pairCount;
-      if (fromPair >= pairCount) {
+      if (fromPair >= e.pairCount) {
         return [];
       }
-      count = Math.min(count, pairCount - fromPair);
+      count = Math.min(count, e.pairCount - fromPair);
       var got = withWords(m, 2 * count, function (out) {
-        return c.encoding_steps(h, fromPair, count, out);
-      }, "compressing the phrase");
+        return u32(c.encoding_steps(h, fromPair, count, out));
+      }, outOfMemory + contract.messages.compressingThePhrase);
       var steps = new Array(got.n);
       for (var i = 0; i < got.n; ++i) {
         var w = got.words[2 * i];
-        var kind = PAIR_KINDS[(w >>> 16) & 0xff];
+        var kind = kinds[(w >>> 16) & 0xff];
         steps[i] = {
           pair: fromPair + i,
           offset: 2 * (fromPair + i),
           first: w & 0xff,
           second: (w >>> 8) & 0xff,
           kind: kind,
-          code: kind === "full" ? null : w >>> 24,
+          code: kind === full ? null : w >>> 24,
           at: got.words[2 * i + 1],
         };
       }
@@ -171,9 +247,9 @@ var PaircodeCoder = (function () {
     };
     this.table = function () {
       var h = session();
-      var got = withWords(m, 4 * kCodeCount, function (out) {
-        return c.encoding_table(h, out);
-      }, "compressing the phrase");
+      var got = withWords(m, 4 * codeCount, function (out) {
+        return u32(c.encoding_table(h, out));
+      }, outOfMemory + contract.messages.compressingThePhrase);
       var entries = [];
       for (var i = 0; i < got.n; ++i) {
         var w = got.words[4 * i];
@@ -187,49 +263,57 @@ var PaircodeCoder = (function () {
       }
       return {
         entries: entries,
-        fullAtPair: entries.length === kCodeCount ? entries[kCodeCount - 1].firstPair : null,
+        fullAtPair: entries.length === codeCount ? entries[codeCount - 1].firstPair : null,
         literalAfterFull: u32(c.encoding_literal_after_full(h)),
       };
     };
     this.decoderTable = function () {
       var h = session();
-      var got = withWords(m, 2 * kCodeCount, function (out) {
-        return c.encoding_decoder_table(h, out);
-      }, "restoring the phrase");
+      var got = withWords(m, 2 * codeCount, function (out) {
+        return u32(c.encoding_decoder_table(h, out));
+      }, outOfMemory + contract.messages.restoringThePhrase);
       return decoderTable(got.words, got.n);
     };
     this.free = owned.free;
   }
 
-  function Decoding(m, c, handle) {
+  function Decoding(m, c, contract, handle) {
     var d = this;
     var owned = new Handle(handle, c.decoding_free, "decoder");
     var session = owned.session;
+    var kinds = namesByValue(contract.byteKinds);
+    var flag = contract.stepFlags;
+    var codeCount = contract.format.codeCount;
+    var outOfMemory = contract.messages.outOfMemoryWhile + contract.messages.restoringThePhrase;
     this.inputSize = u32(c.decoding_input_size(handle));
     this.outputSize = u32(c.decoding_restored_size(handle));
     var endsOpen = c.decoding_ends_open(handle);
     this.endsOpen = endsOpen < 0 ? null : endsOpen;
-    this.restored = function () {
+    // Input bytes [from, to), all of them by default.
+    this.input = function (from, to) {
       var h = session();
-      return bytesAt(m, c.decoding_restored(h), c.decoding_restored_size(h));
+      var r = range(from, to, d.inputSize);
+      return bytesAt(m, c.decoding_input(h), r.from, r.to);
+    };
+    // Output bytes [from, to), all of them by default.
+    this.restored = function (from, to) {
+      var h = session();
+      var r = range(from, to, d.outputSize);
+      return bytesAt(m, c.decoding_restored(h), r.from, r.to);
     };
     this.steps = function (fromByte, count) {
       var h = session();
       checkWindow(fromByte, count);
-      var inputSize = d.inputSize;
-      if (fromByte >= inputSize) {
+      if (fromByte >= d.inputSize) {
         return [];
       }
-      count = Math.min(count, inputSize - fromByte);
+      count = Math.min(count, d.inputSize - fromByte);
       if (count === 0) {
         return [];
       }
       var got = withWords(m, 4 * count, function (out) {
-        return c.decoding_steps(h, fromByte, count, out);
-      }, "restoring the phrase");
-      if (got.n === 0) {
-        throw lastError(m, c);
-      }
+        return u32(c.decoding_steps(h, fromByte, count, out));
+      }, outOfMemory);
       var steps = new Array(got.n);
       for (var i = 0; i < got.n; ++i) {
         var w0 = got.words[4 * i];
@@ -238,11 +322,11 @@ var PaircodeCoder = (function () {
         steps[i] = {
           offset: fromByte + i,
           byte: w0 & 0xff,
-          kind: BYTE_KINDS[(w0 >>> 8) & 0xff],
-          pair: flags & 1 ? [w1 & 0xff, (w1 >>> 8) & 0xff] : null,
-          code: flags & 2 ? (w1 >>> 16) & 0xff : null,
-          dropped: flags & 4 ? w1 >>> 24 : null,
-          open: flags & 8 ? got.words[4 * i + 2] : null,
+          kind: kinds[(w0 >>> 8) & 0xff],
+          pair: flags & flag.pair ? [w1 & 0xff, (w1 >>> 8) & 0xff] : null,
+          code: flags & flag.codeGiven ? (w1 >>> 16) & 0xff : null,
+          dropped: flags & flag.dropped ? w1 >>> 24 : null,
+          open: flags & flag.open ? got.words[4 * i + 2] : null,
           out: got.words[4 * i + 3],
         };
       }
@@ -250,9 +334,9 @@ var PaircodeCoder = (function () {
     };
     this.table = function () {
       var h = session();
-      var got = withWords(m, 2 * kCodeCount, function (out) {
-        return c.decoding_table(h, out);
-      }, "restoring the phrase");
+      var got = withWords(m, 2 * codeCount, function (out) {
+        return u32(c.decoding_table(h, out));
+      }, outOfMemory);
       return decoderTable(got.words, got.n);
     };
     this.free = owned.free;
@@ -260,31 +344,85 @@ var PaircodeCoder = (function () {
 
   function Coder(m) {
     var c = wrap(m);
+    var contract = JSON.parse(m.UTF8ToString(c.contract()));
+    var messages = contract.messages;
     this.kernel = m.UTF8ToString(c.kernel());
+    // What the module and every script agree on (web/Bindings.cpp, contract):
+    // the format's constants, the kinds and flags of the steps, the console's
+    // words, and the largest phrase that memory held room for at load.
+    this.contract = contract;
     // Pairs or bytes between two marks of a session's index, for the tests.
-    this.indexStride = u32(c.index_stride());
-    // Copies `bytes` into the module, with `extra` bytes of room more, and
-    // starts a session on them with `start`, which takes the copy over.
-    function begin(call, bytes, extra, step, start, Session) {
+    this.indexStride = contract.indexStride;
+    // The largest phrase that fits now, in what the module's memory can still
+    // grow to.
+    this.largestPhrase = function () {
+      return JSON.parse(m.UTF8ToString(c.contract())).largestPhrase;
+    };
+    // "out of memory while " and the step, as the console says it.
+    this.outOfMemoryWhile = function (step) {
+      return messages.outOfMemoryWhile + step;
+    };
+    // Room for a phrase of `size` bytes, and its pad, to fill with write().
+    this.room = function (size) {
+      if (!Number.isInteger(size) || size < 0) {
+        throw new RangeError("room(size): a whole number of 0 or more");
+      }
+      var pointer = u32(c.phrase_room(size));
+      if (pointer === 0) {
+        throw lastError(m, c, contract);
+      }
+      return new Room(m, pointer, size);
+    };
+    function start(call, pointer, size, Session) {
+      var handle = call(pointer, size);
+      if (handle === 0) {
+        throw lastError(m, c, contract);
+      }
+      return new Session(m, c, contract, handle);
+    }
+    // `bytes` copied into room of the module's own, for `start`.
+    function copyIn(call, bytes, step) {
       if (!(bytes instanceof Uint8Array)) {
         throw new TypeError(call + ": a Uint8Array");
       }
-      var pointer = copyIn(m, bytes, extra);
+      var pointer = u32(m._malloc(bytes.length + 1));
       if (pointer === 0) {
-        throw PaircodeError("out of memory while " + step);
+        throw PaircodeError(messages.outOfMemoryWhile + step);
       }
-      var handle = start(pointer, bytes.length);
-      if (handle === 0) {
-        throw lastError(m, c);
-      }
-      return new Session(m, c, handle);
+      m.HEAPU8.set(bytes, pointer);
+      return pointer;
     }
-    this.encode = function (phrase) {
-      // One byte more, for the pad of a phrase of odd length.
-      return begin("encode(phrase)", phrase, 1, "compressing the phrase", c.encode, Encoding);
+    // Sessions on bytes of JavaScript's, copied in, or on the first `size`
+    // bytes of a room, which the session takes over. An encoding restores its
+    // phrase and checks it before it is given back; `onRestoring`, if given,
+    // is called as that starts.
+    function checked(e, onRestoring) {
+      if (onRestoring) {
+        onRestoring();
+      }
+      if (c.encoding_check(e.handle) !== 1) {
+        var err = lastError(m, c, contract);
+        e.free();
+        throw err;
+      }
+      e.restoredSize = u32(c.encoding_restored_size(e.handle));
+      e.restoredMatches = c.encoding_restored_matches(e.handle) === 1;
+      delete e.handle;
+      return e;
+    }
+    this.encode = function (phrase, onRestoring) {
+      var pointer = copyIn("encode(phrase)", phrase, messages.compressingThePhrase);
+      return checked(start(c.encode, pointer, phrase.length, Encoding), onRestoring);
+    };
+    this.encodeRoom = function (room, size, onRestoring) {
+      return checked(start(c.encode, room.take(), Math.min(size, room.size), Encoding), onRestoring);
     };
     this.decode = function (bytes) {
-      return begin("decode(bytes)", bytes, 0, "restoring the phrase", c.decode, Decoding);
+      var pointer = copyIn("decode(bytes)", bytes, messages.restoringThePhrase);
+      return start(c.decode, pointer, bytes.length, Decoding);
+    };
+    this.decodeRoom = function (room, size) {
+      return start(c.decode, room.take(), Math.min(size, room.size), Decoding);
     };
   }
 

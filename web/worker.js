@@ -1,230 +1,198 @@
-// The coding session that both the page (for a typed phrase) and its worker
-// (for a phrase from a file) run, and the worker's message loop around it.
-// Both functions are also turned back into source text, so that the worker,
-// which runs from a blob: URL, gets the same code as the page without a
-// second file to fetch.
+// The page's worker: codes a file or a long phrase, or decodes bytes, with the
+// sessions of web/session.js, and answers the page's requests for windows of
+// them. Its function is turned back into source text, after the coder's and
+// the sessions', so that the worker runs from a blob: URL.
 "use strict";
 
-function paircodeSessionDefinitions(scope) {
-  "use strict";
-
-  // How many compressed bytes are shown as hex and can be handed to the
-  // decoder view at once; the rest is saved as a file.
-  var kHexShown = 65536;
-  var kLineFeed = 0x0a;
-  var kCarriageReturn = 0x0d;
-  var kPad = 0x20;
-
-  // The line that the console reads from `bytes`, the first `size` bytes of
-  // the input or more: everything up to the first line feed, without a
-  // carriage return right before it.
-  function cutLine(bytes, size) {
-    var lf = bytes.indexOf(kLineFeed);
-    if (lf < 0) {
-      return {phrase: bytes, cut: null};
-    }
-    var end = lf > 0 && bytes[lf - 1] === kCarriageReturn ? lf - 1 : lf;
-    return {
-      phrase: bytes.subarray(0, end),
-      cut: {lineFeedAt: lf, droppedReturn: end < lf, bytesAfter: (size === undefined ? bytes.length : size) - lf - 1},
-    };
-  }
-
-  // Bytes around a refused one, so that a refusal deep in a large phrase can
-  // still be shown where it is.
-  function contextAround(phrase, index, reach) {
-    var from = Math.max(0, index - reach);
-    var to = Math.min(phrase.length, index + reach);
-    return {from: from, bytes: phrase.slice(from, to)};
-  }
-
-  // Codes `phrase` (already cut to its line) with `coder`, and gives back
-  // either {refused} or {summary, window(), compressedBlob(), free()}.
-  // `onPhase` hears "compressing" and "restoring" as they start.
-  function makeSession(coder, phrase, onPhase) {
-    onPhase("compressing");
-    var e;
-    try {
-      e = coder.encode(phrase);
-    } catch (err) {
-      if (err && typeof err.position === "number") {
-        return {
-          refused: {
-            message: err.message,
-            position: err.position,
-            value: err.value,
-            context: contextAround(phrase, err.position - 1, 48),
-          },
-        };
-      }
-      throw err;
-    }
-    try {
-      var compressed = e.compressed();
-      onPhase("restoring");
-      var restored = e.restored();
-      var summary = {
-        kernel: coder.kernel,
-        phraseSize: e.phraseSize,
-        paddedSize: e.paddedSize,
-        pairCount: e.pairCount,
-        compressedSize: e.compressedSize,
-        table: e.table(),
-        decoderTable: e.decoderTable(),
-        restoredSize: restored.length,
-        restoredMatches: restoresPadded(phrase, restored),
-        compressedHead: compressed.slice(0, kHexShown),
-      };
-    } catch (err) {
-      e.free();
-      throw err;
-    }
-
-    // The padded phrase's bytes [from, to), the pad included.
-    function paddedSlice(from, to) {
-      var out = new Uint8Array(Math.max(0, to - from));
-      var real = phrase.subarray(Math.min(from, phrase.length), Math.min(to, phrase.length));
-      out.set(real);
-      for (var i = real.length; i < out.length; i++) {
-        out[i] = kPad;
-      }
-      return out;
-    }
-
-    return {
-      summary: summary,
-      // Pairs [from, from + count): their steps and the bytes of the three
-      // dialogue lines that belong to them.
-      window: function (from, count) {
-        var steps = e.steps(from, count);
-        var last = steps[steps.length - 1];
-        var bytesFrom = steps.length ? steps[0].at : 0;
-        var bytesTo = last ? last.at + (last.kind === "repeat" ? 1 : 2) : 0;
-        var to = from + steps.length;
-        return {
-          from: from,
-          steps: steps,
-          phrase: paddedSlice(2 * from, 2 * to),
-          restored: restored.slice(2 * from, 2 * to),
-          compressed: compressed.slice(bytesFrom, bytesTo),
-          compressedFrom: bytesFrom,
-        };
-      },
-      compressedBlob: function () {
-        return new Blob([compressed], {type: "application/octet-stream"});
-      },
-      free: function () {
-        e.free();
-      },
-    };
-  }
-
-  // Whether `restored` is `phrase` padded to even length: what the coder's
-  // own decoder gave back, checked rather than assumed.
-  function restoresPadded(phrase, restored) {
-    var padded = phrase.length + (phrase.length & 1);
-    if (restored.length !== padded) {
-      return false;
-    }
-    for (var i = 0; i < phrase.length; i++) {
-      if (restored[i] !== phrase[i]) {
-        return false;
-      }
-    }
-    return padded === phrase.length || restored[padded - 1] === kPad;
-  }
-
-  scope.PaircodeSession = {
-    cutLine: cutLine,
-    makeSession: makeSession,
-    hexShown: kHexShown,
-  };
-}
-
-// The worker: reads a File, cuts its line, codes it and answers the page's
-// requests for windows of pairs and for the compressed bytes.
 function paircodeWorkerMain(scope) {
   "use strict";
   var coderPromise = scope.PaircodeCoder.load();
   var session = null;
   var kLineFeed = 0x0a;
+  var kCarriageReturn = 0x0d;
+  // A file is read this much at a time: the progress's steps, and the most
+  // that JavaScript holds of it at once.
+  var kSlice = 16 << 20;
 
   function post(message, transfer) {
     scope.postMessage(message, transfer || []);
   }
 
-  // Reads `file` a slice at a time into one array, up to the slice that holds
-  // its first line feed: the console reads no further. The array is the
-  // file's size, had at once, so that a file too large for memory fails here,
-  // before any of it is read, and no slice is copied twice. Slices give the
-  // progress, and a read that fails names the file's own error.
-  async function readFile(file) {
-    var kSlice = 16 << 20;
-    var bytes = new Uint8Array(file.size);
-    var at = 0;
-    while (at < file.size) {
-      var slice = new Uint8Array(await file.slice(at, at + kSlice).arrayBuffer());
-      bytes.set(slice, at);
-      at += slice.length;
-      post({type: "progress", phase: "reading", done: at, total: file.size});
-      if (slice.length === 0 || slice.indexOf(kLineFeed) >= 0) {
-        break;
+  // Reads `file` into a room of the coder's, a slice at a time, up to the
+  // slice that holds its first line feed: the console reads no further. The
+  // room is the file's size, had at once, so that a file too large for memory
+  // fails before any of it is read, and no byte is copied twice. Gives back
+  // {room, size, cut}: the line's size, and where it was cut.
+  async function readLine(coder, file) {
+    var room = coder.room(file.size);
+    try {
+      var at = 0;
+      var last = -1;
+      while (at < file.size) {
+        var slice = new Uint8Array(await file.slice(at, at + kSlice).arrayBuffer());
+        if (slice.length === 0) {
+          break;
+        }
+        room.write(at, slice);
+        var lf = slice.indexOf(kLineFeed);
+        if (lf >= 0) {
+          var before = lf > 0 ? slice[lf - 1] : last;
+          var line = scope.PaircodeSession.cutAt(null, at + lf, file.size, before);
+          post({type: "progress", phase: "reading", done: file.size, total: file.size});
+          return {room: room, size: line.phraseSize, cut: line.cut};
+        }
+        last = slice[slice.length - 1];
+        at += slice.length;
+        post({type: "progress", phase: "reading", done: at, total: file.size});
       }
+      return {room: room, size: at, cut: null};
+    } catch (err) {
+      room.free();
+      throw err;
     }
-    return bytes.subarray(0, at);
+  }
+
+  // Reads the whole of `file` into a room, for the decoder.
+  async function readAll(coder, file) {
+    var room = coder.room(file.size);
+    try {
+      for (var at = 0; at < file.size; ) {
+        var slice = new Uint8Array(await file.slice(at, at + kSlice).arrayBuffer());
+        if (slice.length === 0) {
+          break;
+        }
+        room.write(at, slice);
+        at += slice.length;
+        post({type: "progress", phase: "reading", done: at, total: file.size});
+      }
+      return {room: room, size: at};
+    } catch (err) {
+      room.free();
+      throw err;
+    }
   }
 
   // The console's words for what went wrong at `step`: the coder's own
-  // message where it gave one, "out of memory while ..." where an array
-  // could not be had, and "read error: ..." for a read that failed.
-  function failureMessage(err, step) {
+  // message where it gave one, "out of memory while ..." where an array could
+  // not be had, and "read error: ..." for a read that failed.
+  function failureMessage(coder, err, step) {
+    var words = coder.contract.messages;
     if (err && err.name === "PaircodeError") {
       return err.message;
     }
     if (err instanceof RangeError) {
-      return "out of memory while " + step;
+      return coder.outOfMemoryWhile(step);
     }
-    if (step === "reading the phrase") {
-      return "read error: " + ((err && err.message) || "the file could not be read");
+    if (step === words.readingThePhrase) {
+      return words.readError + ": " + ((err && err.message) || "the file could not be read");
     }
-    return (err && err.message) || "out of memory while " + step;
+    return (err && err.message) || coder.outOfMemoryWhile(step);
   }
 
-  async function code(file) {
-    var step = "reading the phrase";
+  // A file larger than the largest phrase is refused before it is read, in
+  // the words of memory running out while reading it, as the console's
+  // would be on a machine of this memory.
+  function checkSize(coder, size) {
+    if (size > coder.largestPhrase()) {
+      throw new RangeError("the phrase is larger than memory holds");
+    }
+  }
+
+  // The bytes around a refused one, read again from the file, whose copy in
+  // the coder's memory the refusal gave back.
+  async function contextFromFile(file, index) {
+    var reach = scope.PaircodeSession.contextReach;
+    var from = Math.max(0, index - reach);
+    return {from: from, bytes: new Uint8Array(await file.slice(from, index + reach).arrayBuffer())};
+  }
+
+  function free() {
+    if (session) {
+      session.free();
+      session = null;
+    }
+  }
+
+  async function code(m) {
+    var coder = await coderPromise;
+    var words = coder.contract.messages;
+    var step = words.readingThePhrase;
+    free();
     try {
-      post({type: "progress", phase: "reading", done: 0, total: file.size});
-      var bytes = await readFile(file);
-      var line = scope.PaircodeSession.cutLine(bytes, file.size);
-      var coder = await coderPromise;
-      var made = scope.PaircodeSession.makeSession(coder, line.phrase, function (phase) {
-        step = phase === "compressing" ? "compressing the phrase" : "restoring the phrase";
+      var phrase;
+      var cut = null;
+      if (m.file) {
+        post({type: "progress", phase: "reading", done: 0, total: m.file.size});
+        checkSize(coder, m.file.size);
+        var line = await readLine(coder, m.file);
+        phrase = {room: line.room, size: line.size};
+        cut = line.cut;
+      } else {
+        phrase = scope.PaircodeSession.cutLine(m.bytes);
+        cut = phrase.cut;
+        phrase = phrase.phrase;
+      }
+      step = words.compressingThePhrase;
+      var made = scope.PaircodeSession.makeSession(coder, phrase, function (phase) {
+        step = phase === "compressing" ? words.compressingThePhrase : words.restoringThePhrase;
         post({type: "progress", phase: phase});
       });
-      bytes = null;
       if (made.refused) {
-        post({type: "refused", refused: made.refused, cut: line.cut});
+        if (!made.refused.context) {
+          made.refused.context = await contextFromFile(m.file, made.refused.position - 1);
+        }
+        post({type: "refused", refused: made.refused, cut: cut, phraseSize: phrase.size !== undefined ? phrase.size : phrase.length});
         return;
       }
       session = made;
-      post({type: "coded", summary: made.summary, cut: line.cut});
+      post({type: "coded", summary: made.summary, cut: cut});
     } catch (err) {
-      post({type: "failed", message: failureMessage(err, step)});
+      post({type: "failed", message: failureMessage(coder, err, step)});
+    }
+  }
+
+  async function decode(m) {
+    var coder = await coderPromise;
+    var words = coder.contract.messages;
+    var step = words.readingThePhrase;
+    free();
+    try {
+      var bytes = m.bytes;
+      if (m.file) {
+        post({type: "progress", phase: "reading", done: 0, total: m.file.size});
+        checkSize(coder, m.file.size);
+        bytes = await readAll(coder, m.file);
+      }
+      step = words.restoringThePhrase;
+      post({type: "progress", phase: "restoring"});
+      session = scope.PaircodeSession.makeDecoderSession(coder, bytes);
+      var first = m.first || {steps: 0, output: 0};
+      post({
+        type: "decoded",
+        id: m.id,
+        summary: session.summary,
+        window: session.window(0, first.steps),
+        head: session.output(0, first.output),
+      });
+    } catch (err) {
+      post({type: "failed", id: m.id, message: failureMessage(coder, err, step)});
     }
   }
 
   scope.onmessage = function (event) {
     var m = event.data;
     if (m.type === "code") {
-      code(m.file);
+      code(m);
+    } else if (m.type === "decode") {
+      decode(m);
     } else if (m.type === "window" && session) {
       post({type: "window", id: m.id, window: session.window(m.from, m.count)});
+    } else if (m.type === "output" && session) {
+      post({type: "output", id: m.id, bytes: session.output(m.from, m.to)});
     } else if (m.type === "blob" && session) {
       post({type: "blob", id: m.id, blob: session.compressedBlob()});
     }
   };
 }
 
-paircodeSessionDefinitions(self);
-self.PaircodeWorkerSource =
-  "(" + paircodeSessionDefinitions.toString() + ")(self);\n(" + paircodeWorkerMain.toString() + ")(self);\n";
+self.PaircodeWorkerSource = self.PaircodeSessionSource + "(" + paircodeWorkerMain.toString() + ")(self);\n";

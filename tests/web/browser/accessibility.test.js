@@ -1,6 +1,7 @@
-// axe-core's check of the page in chromium, in the states a person meets:
-// a coded phrase with a code chosen, a refusal, bad hex in the decoder view
-// and a phrase from a file. No serious or critical violation may remain.
+// The page for a person who hears it or needs its contrast: axe-core's check
+// in chromium, in the states a person meets, at a phone's width and a
+// desktop's, with no violation at all; what is read out by itself (the status
+// lines, never the hex); and the chosen code said as chosen.
 "use strict";
 
 const {test} = require("node:test");
@@ -10,11 +11,10 @@ const {pagePerTest, typePhrase} = require("./browser.js");
 
 const session = pagePerTest();
 
-async function seriousViolations(page) {
+async function violations(page) {
   const results = await new AxeBuilder({page}).analyze();
-  return results.violations
-    .filter((v) => v.impact === "serious" || v.impact === "critical")
-    .map((v) => `${v.id} (${v.impact}): ${v.help} at ${v.nodes.map((n) => n.target.join(" ")).slice(0, 5).join(", ")}`);
+  return results.violations.map(
+    (v) => `${v.id} (${v.impact}): ${v.help} at ${v.nodes.map((n) => n.target.join(" ")).slice(0, 5).join(", ")}`);
 }
 
 const states = [
@@ -25,7 +25,39 @@ const states = [
       await page.locator("#line-compressed .chip").first().click();
     },
   },
+  {
+    // The pointer stays on the pair chosen, the first where its code was
+    // given: its hover colours must hold their contrast too.
+    name: "a pair chosen among the pairs, the pointer on it",
+    reach: async (page) => {
+      await typePhrase(page, "the cat sat on the mat!");
+      await page.locator('#pairs .pair[data-pair="3"]').click();
+    },
+  },
   {name: "a refused phrase", reach: (page) => typePhrase(page, "café")},
+  {
+    name: "a long phrase on its second page of pairs, a literal pair after the table filled gone to",
+    reach: async (page) => {
+      let phrase = "";
+      for (let i = 0; i < 600; i++) {
+        phrase += String.fromCharCode(0x30 + (i % 64), 0x30 + Math.floor(i / 64));
+      }
+      await page.getByTestId("phrase").fill(phrase);
+      await page.getByLabel("Go to offset").fill("1100");
+      await page.getByLabel("Go to offset").press("Enter");
+      await page.locator('#pairs .pair[data-pair="550"]:focus').waitFor();
+    },
+  },
+  {
+    name: "a carriage return pasted",
+    reach: async (page) => {
+      await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+      await page.evaluate(() => navigator.clipboard.writeText("ab\rcd"));
+      await page.getByTestId("phrase").focus();
+      await page.keyboard.press("Control+V");
+      await page.locator("#return-note").waitFor();
+    },
+  },
   {
     name: "bad hex in the decoder view",
     reach: async (page) => {
@@ -46,10 +78,44 @@ const states = [
   },
 ];
 
-for (const {name, reach} of states) {
-  test(`no serious or critical accessibility violation: ${name}`, async () => {
-    const {page} = session();
-    await reach(page);
-    assert.deepEqual(await seriousViolations(page), []);
-  });
+for (const width of [320, 390, 1280]) {
+  for (const {name, reach} of states) {
+    test(`no accessibility violation at ${width} px: ${name}`, async () => {
+      const {page} = session();
+      await page.setViewportSize({width, height: 800});
+      await reach(page);
+      assert.deepEqual(await violations(page), []);
+    });
+  }
 }
+
+test("what is read out by itself: the status lines, not the hex of the bytes", async () => {
+  const {page} = session();
+  await typePhrase(page, "abababab");
+  await page.getByRole("button", {name: "Decode these bytes"}).click();
+  const live = page
+    .getByRole("status", {includeHidden: true})
+    .or(page.getByRole("alert", {includeHidden: true}))
+    .or(page.getByRole("log", {includeHidden: true}))
+    .or(page.locator('[aria-live]:not([aria-live="off"])'));
+  const inLive = await live.evaluateAll((regions) =>
+    ["compressed-hex", "decoded-hex"].filter((id) => regions.some((r) => r.contains(document.querySelector(`[data-testid="${id}"]`)))));
+  assert.deepEqual(inLive, []);
+  // The page's status line is one, drawn while empty (one that appears
+  // with its words may go unread), read when the reader is idle.
+  assert.equal(await page.getByRole("status").and(page.locator("#status")).count(), 1);
+  assert.equal(await page.locator("#status").getAttribute("aria-live"), "polite");
+});
+
+test("the chosen code is said to be chosen, in every group of codes, and its pair with its space", async () => {
+  const {page} = session();
+  await typePhrase(page, "the cat sat on the mat");
+  assert.equal(await page.getByRole("button", {pressed: true}).count(), 0);
+  await page.locator("#line-compressed .chip", {hasText: "83"}).click();
+  const pressed = await page.getByRole("button", {pressed: true}).evaluateAll((buttons) =>
+    buttons.map((b) => b.closest("[id]").id + " " + b.textContent));
+  assert.deepEqual(pressed, ["line-compressed 83", "pairs 6t new 83", "pairs 10t 83", "coder-table 83"]);
+  assert.equal(await page.getByRole("button", {pressed: false}).filter({hasText: "80"}).count() > 0, true);
+  // The note as it is read: the pair's space is kept, inside its quotes.
+  assert.match(await page.locator("#chosen").innerText(), /^83 stands for the pair “t ”, first seen at offset 6 \(pair 3\)/);
+});

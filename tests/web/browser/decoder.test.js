@@ -81,3 +81,86 @@ test("the compressed bytes are handed to the decoder view in one step", async ()
   assert.ok(await page.getByTestId("decode-input").evaluate((box) => box === document.activeElement));
   assertNoProblems(problems);
 });
+
+// The page's own coder under node, for what the decoder gives on large inputs.
+const {webDir, hex} = require("./browser.js");
+const PaircodeCoder = require(require("node:path").join(webDir, "paircode-coder.js"));
+
+function randomBytes(size, seed) {
+  const out = new Uint8Array(size);
+  let state = seed >>> 0;
+  for (let i = 0; i < size; ++i) {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    out[i] = state >>> 24;
+  }
+  return out;
+}
+
+async function stepOffsets(page) {
+  return page.locator("#decode-steps tr").evaluateAll((trs) => trs.map((tr) => tr.cells[0].textContent));
+}
+
+test("the hex of 1 MiB of random bytes: its sizes and table in full, its result and steps a window at a time", async () => {
+  const {page, problems} = session();
+  const input = randomBytes(1 << 20, 7);
+  const coder = await PaircodeCoder.load();
+  const d = coder.decode(input);
+  try {
+    const shown = await page.evaluate(() => PaircodePage.decoder.shown);
+    const stride = shown.steps;
+    await page.getByTestId("decode-input").fill(hex(input));
+    await page.locator("#decode-in-size", {hasText: String(input.length)}).waitFor({timeout: 60000});
+    assert.equal(await page.locator("#decode-out-size").textContent(), String(d.outputSize));
+    assert.equal(await text(page, "decoded-hex"), hex(d.restored(0, shown.hex)));
+    assert.equal(await page.locator("#decode-table tr").count(), d.table().length);
+    let offsets = await stepOffsets(page);
+    assert.equal(offsets.length, stride);
+    assert.equal(offsets[0], "0");
+    await page.getByRole("button", {name: "Later steps"}).click();
+    await page.locator("#decode-steps tr").first().filter({hasText: String(stride)}).waitFor();
+    offsets = await stepOffsets(page);
+    assert.deepEqual([offsets[0], offsets[offsets.length - 1]], [String(stride), String(2 * stride - 1)]);
+    // With the result those steps write.
+    const [first, next] = d.steps(stride, stride + 1).filter((_, i) => i === 0 || i === stride).map((s) => s.out);
+    assert.equal(await page.locator("#decode-window-out").textContent(),
+      `These steps write bytes ${first.toLocaleString("en")} to ${(next - 1).toLocaleString("en")} of the result: ${hex(d.restored(first, next))}`);
+    // A key after it decodes the whole again.
+    await page.getByTestId("decode-input").press("End");
+    await page.getByTestId("decode-input").pressSequentially(" 80");
+    await page.locator("#decode-in-size", {hasText: String(input.length + 1)}).waitFor({timeout: 60000});
+  } finally {
+    d.free();
+  }
+  assertNoProblems(problems);
+});
+
+test("a saved compressed file decodes on the page, and a file's bytes are handed over as a file", async () => {
+  const {page, problems} = session();
+  // Longer than the hex shown, so that the hex alone could not restore it.
+  const words = "the quick brown fox jumps over the lazy dog and then some ";
+  const phrase = Buffer.from(words.repeat(Math.ceil(300000 / words.length)).slice(0, 300001));
+  await page.getByTestId("phrase-file").setInputFiles({name: "fox.txt", mimeType: "text/plain", buffer: phrase});
+  await page.locator("#status", {hasText: "Coded fox.txt."}).waitFor({timeout: 60000});
+  const [download] = await Promise.all([page.waitForEvent("download"), page.getByTestId("save").click()]);
+  const saved = await download.path();
+  const padded = Buffer.concat([phrase, Buffer.from(" ")]);
+
+  async function assertRestored() {
+    await page.locator("#decode-out-size", {hasText: String(padded.length)}).waitFor({timeout: 60000});
+    const shown = await page.evaluate(() => PaircodePage.decoder.shown);
+    assert.equal(await text(page, "decoded-hex"), hex(padded.subarray(0, shown.hex)));
+    assert.equal(await page.locator("#decode-in-size").textContent(), await text(page, "compressed-size"));
+  }
+  const fs = require("node:fs");
+  await page.getByTestId("decode-file").setInputFiles({name: "fox.txt.paircode", mimeType: "application/octet-stream", buffer: fs.readFileSync(saved)});
+  await assertRestored();
+  assert.match(await page.locator("#decode-source").textContent(), /^Decoding the [\d,]+ bytes of fox\.txt\.paircode/);
+
+  // Typed hex, then the shown file's bytes handed over in one step.
+  await page.getByTestId("decode-input").fill("61 62");
+  await page.locator("#decode-out-size").filter({hasText: /^2$/}).waitFor();
+  await page.getByRole("button", {name: "Decode these bytes"}).click();
+  await assertRestored();
+  assert.equal(await page.getByTestId("decode-input").inputValue(), "");
+  assertNoProblems(problems);
+});

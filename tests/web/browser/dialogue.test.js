@@ -81,7 +81,22 @@ test("sizes: phrase, padded phrase, compressed bytes and their ratio", async () 
   assert.equal(await text(page, "compressed-size"), "23");
   assert.match(await page.locator("#ratio").textContent(), /^100\.0 %/);
   await typePhrase(page, "abababab");
-  assert.match(await page.locator("#ratio").textContent(), /^62\.5 % \(5 of 8 bytes\)/);
+  assert.equal(await page.locator("#ratio").textContent(), "62.5 % (5 bytes for 8)");
+  await typePhrase(page, "x");
+  assert.equal(await page.locator("#ratio").textContent(), "200.0 % (2 bytes for 1)");
+});
+
+test("a control character is drawn as its badge alone: a tab takes no more room than any other", async () => {
+  const {page} = session();
+  await typePhrase(page, "a\tb\x01");
+  // In each of the three lines, the tab's badge and the 01's are as wide.
+  const widths = await page.locator("#console .ctl").evaluateAll((spans) =>
+    spans.map((s) => [s.closest(".line").id || s.closest("[id]").id, s.dataset.hex, Math.round(s.getBoundingClientRect().width)]));
+  assert.equal(widths.length, 6);
+  for (const line of new Set(widths.map((w) => w[0]))) {
+    const [tab, other] = ["09", "01"].map((hex) => widths.find((w) => w[0] === line && w[1] === hex)[2]);
+    assert.equal(tab, other, `in ${line} the tab is ${tab} px wide, the 01 ${other} px`);
+  }
 });
 
 test("what a terminal would show: the line without its code bytes", async () => {
@@ -98,4 +113,11 @@ test("the compressed bytes are copied as hex", async () => {
   await page.locator("#action-status", {hasText: "Copied"}).waitFor();
   assert.equal(await page.locator("#action-status").textContent(), "Copied 21 bytes as hex.");
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await text(page, "compressed-hex"));
+  // The words go once the bytes they speak of do.
+  await page.getByTestId("phrase").press("End");
+  await page.getByTestId("phrase").press("!");
+  assert.equal(await page.locator("#action-status").textContent(), "");
+  await page.getByRole("button", {name: "Copy the hex"}).click();
+  await page.locator("#action-status", {hasText: "Copied"}).waitFor();
+  assert.equal(await page.locator("#action-status").textContent(), "Copied 23 bytes as hex.");
 });

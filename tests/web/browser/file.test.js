@@ -50,7 +50,15 @@ test("a file is coded in a worker: cancelled, loaded again, shown and saved", as
   const fileInput = page.getByTestId("phrase-file");
 
   // Cancelled: the progress goes, the phrase before stays, and the worker
-  // that was stopped never answers.
+  // that was stopped never answers. Its first request is held back, so that
+  // the file is still being coded when Cancel is pressed.
+  await page.evaluate(() => {
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (message, transfer) {
+      Worker.prototype.postMessage = post;
+      setTimeout(() => post.call(this, message, transfer), 1000);
+    };
+  });
   await fileInput.setInputFiles(phraseFile);
   const progress = page.locator("#progress");
   await progress.waitFor();
@@ -117,7 +125,7 @@ test("a file that cannot be read gets the console's words, and the phrase before
   assert.equal(await page.evaluate(() => document.querySelector('[data-testid="phrase-file"]').files[0].size), 4);
   fs.writeFileSync(changed, "changed since");
   await page.getByTestId("phrase-file").dispatchEvent("change");
-  const error = page.getByTestId("error");
+  const error = page.locator('[data-testid="error"]:visible');
   await error.waitFor();
   assert.match(await error.textContent(), /^paircode: read error: /);
   assert.match(await page.locator("#status").textContent(), /changed\.txt was not coded; what is shown is the phrase before it/);
@@ -173,6 +181,93 @@ test("a file whose first line ends early: the rest is left unread and counted", 
   );
   if (native) {
     assert.ok(native(file).compressed.equals(Buffer.from("ab")));
+  }
+  assertNoProblems(problems);
+  await page.context().close();
+});
+
+// Holds back the page's next request to a worker by `ms`, so that a file is
+// still being coded when the test acts.
+async function holdTheNextWorkerRequest(page, ms) {
+  await page.evaluate((delay) => {
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (message, transfer) {
+      Worker.prototype.postMessage = post;
+      setTimeout(() => post.call(this, message, transfer), delay);
+    };
+  }, ms);
+}
+
+test("typing while a file codes stops it and says so; the same file chosen again codes again", async () => {
+  const {page, problems} = await openPage(browser);
+  const fileInput = page.getByTestId("phrase-file");
+  await holdTheNextWorkerRequest(page, 3000);
+  await fileInput.setInputFiles(phraseFile);
+  await page.locator("#progress").waitFor();
+  await typePhrase(page, "abab");
+  assert.equal(await page.locator("#progress").isVisible(), false);
+  assert.equal(await page.locator("#file-stopped").textContent(), "Stopped coding phrase.txt: the phrase typed since is coded instead.");
+  assert.ok(await page.locator("#file-stopped").isVisible());
+  assert.equal(await text(page, "compressed-hex"), "61 62 80");
+  await page.waitForTimeout(3500);
+  assert.equal(await text(page, "compressed-hex"), "61 62 80", "the stopped file never shows");
+
+  for (const round of ["first", "again"]) {
+    await fileInput.setInputFiles(phraseFile);
+    await page.locator("#status", {hasText: "Coded phrase.txt."}).waitFor({timeout: 60000});
+    assert.equal(await page.locator("#phrase-size").textContent(), String(kSize - 9), round);
+    assert.equal(await page.locator("#file-stopped").isVisible(), false, round);
+    assert.match(await page.locator("#file-shown").textContent(), /^Shown: the first line of phrase\.txt, not the phrase in the box/, round);
+    await typePhrase(page, "cdcd");
+    assert.equal(await text(page, "compressed-hex"), "63 64 80", round);
+    assert.equal(await page.locator("#file-shown").isVisible(), false, round);
+  }
+  assertNoProblems(problems);
+  await page.context().close();
+});
+
+test("a file past the page's limit gets the console's words beside the file input, and the box stays as it was", async () => {
+  const {page, problems} = await openPage(browser);
+  await typePhrase(page, "abab");
+  const limit = await page.locator("#file-limit").textContent();
+  const mib = Number(/up to ([\d,]+) MiB/.exec(limit)[1].replace(/,/g, ""));
+  // Zeros, a MiB past the limit: the page refuses it before reading any.
+  await page.evaluate((size) => {
+    const chunk = new Uint8Array(64 << 20);
+    const parts = [];
+    for (let left = size; left > 0; left -= chunk.length) {
+      parts.push(left >= chunk.length ? chunk : chunk.subarray(0, left));
+    }
+    const data = new DataTransfer();
+    data.items.add(new File(parts, "zeros.bin"));
+    const input = document.querySelector('[data-testid="phrase-file"]');
+    input.files = data.files;
+    input.dispatchEvent(new Event("change", {bubbles: true}));
+  }, (mib + 1) * 2 ** 20);
+  const error = page.locator('[data-testid="error"]:visible');
+  await error.waitFor({timeout: 120000});
+  assert.equal(await error.textContent(), "paircode: out of memory while reading the phrase");
+  assert.ok(await error.evaluate((node) => node.closest("section").id === "input" || node.previousElementSibling.id === "file-limit" || node.previousElementSibling.id === "drop-zone"));
+  assert.ok(await error.isVisible() && (await error.boundingBox()).y < 900, "in view where the file was chosen");
+  assert.equal(await page.getByTestId("phrase").getAttribute("aria-invalid"), null);
+  assert.equal(await text(page, "compressed-hex"), "61 62 80");
+  assert.match(await page.locator("#status").textContent(), /^zeros\.bin was not coded/);
+  assertNoProblems(problems);
+  await page.context().close();
+});
+
+test("a typed phrase too long for a frame is coded in the worker, as a file is", async () => {
+  const {page, problems} = await openPage(browser);
+  const phrase = makePhrase(2 << 20).subarray(0, (2 << 20) - 9).toString("latin1");
+  await holdTheNextWorkerRequest(page, 1000);
+  await page.getByTestId("phrase").fill(phrase);
+  await page.locator("#progress-label", {hasText: "Coding the typed phrase"}).waitFor();
+  await page.locator("#phrase-size", {hasText: String(phrase.length)}).waitFor({timeout: 60000});
+  assert.equal(await page.locator("#progress").isVisible(), false);
+  if (native) {
+    const run = native(Buffer.from(phrase, "latin1"));
+    assert.equal(await text(page, "compressed-size"), String(run.compressed.length));
+    assert.equal(await text(page, "compressed-hex"), run.compressed.subarray(0, 65536).toString("hex").match(/../g).join(" "));
   }
   assertNoProblems(problems);
   await page.context().close();

@@ -36,7 +36,7 @@ test("Tab goes through the phrase, the file, each group of codes, the actions an
   assert.equal(await text(page, "compressed-size"), "21");
 
   const stops = [];
-  for (let i = 0; i < 14; i++) {
+  for (let i = 0; i < 16; i++) {
     await page.keyboard.press("Tab");
     const stop = await focused(page);
     assert.ok(stop.visible, `the focus can be seen on ${stop.name}`);
@@ -56,7 +56,9 @@ test("Tab goes through the phrase, the file, each group of codes, the actions an
     "coder-table code 80: t h",
     "tables As the decoder rebuilt it from the bytes alone",
     "decode-input",
+    "decode-file",
     "decode-result The decoder's steps",
+    "decode-result The codes as the decoder gave them out",
   ]);
   assertNoProblems(problems);
 });

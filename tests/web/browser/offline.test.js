@@ -5,6 +5,7 @@
 
 const {test, before, after} = require("node:test");
 const assert = require("node:assert/strict");
+const fs = require("node:fs");
 const path = require("node:path");
 const {pathToFileURL} = require("node:url");
 const {launch, openPage, typePhrase, webDir, assertNoProblems} = require("./browser.js");
@@ -31,7 +32,8 @@ test("typing, decoding, coding a file and saving request nothing beyond the page
   assert.deepEqual(outside, []);
   assert.deepEqual(
     requests.filter((url) => url.startsWith(folder)).map((url) => path.basename(url)).sort(),
-    ["index.html", "page.css", "page.js", "paircode-coder.js", "worker.js"]
+    fs.readdirSync(webDir).sort(),
+    "each of the page's files is asked for, and nothing else"
   );
   assertNoProblems(problems);
   await page.context().close();

@@ -47,15 +47,14 @@ for (const {name, phrase, message, marked} of refused) {
 }
 
 // Text and the line that the console reads from it: pasted into the phrase
-// box (where the browser has made every line end a line feed already) and
-// in a file, byte for byte.
+// box and in a file, byte for byte. A carriage return is kept, as the console
+// keeps it, except the one right before the line feed.
 const lines = [
-  {name: "SecondLineIsNotRead", text: "abab\ncdcd", line: "abab", note: /line feed at offset 4; the 4 bytes after it/},
+  {name: "SecondLineIsNotRead", text: "abab\ncdcd", line: "abab", note: /line feed at offset 4; the 4 bytes after it are not coded/},
   {name: "EmptyFirstLine", text: "\nabc", line: "", note: /line feed at offset 0; the 3 bytes after it/},
+  {name: "OneByteAfter", text: "abab\nc", line: "abab", note: /line feed at offset 4; the 1 byte after it is not coded/},
+  {name: "LineFeedEndsTheText", text: "abab\n", line: "abab", note: /line feed at offset 4; nothing follows it/},
   {name: "NoLineFeed", text: "abc", line: "abc", note: null},
-];
-const fileLines = [
-  ...lines,
   {name: "CarriageReturnBeforeTheLineFeedIsDropped", text: "abc\r\nxyz\n", line: "abc", note: /offset 4 \(the carriage return before it is dropped too\); the 4 bytes/},
   {name: "CarriageReturnElsewhereIsKept", text: "ab\rcd", line: "ab\rcd", note: null},
 ];
@@ -79,13 +78,23 @@ async function checkLine(page, typed, line, note) {
 
 for (const {name, text: typed, line, note} of lines) {
   test(`pasted phrase ${name}: the line that the console reads`, async () => {
-    const {page} = session();
-    await typePhrase(page, typed);
+    const {page, context, problems} = session();
+    await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+    await page.evaluate((t) => navigator.clipboard.writeText(t), typed);
+    await page.getByTestId("phrase").focus();
+    await page.keyboard.press("Control+V");
     await checkLine(page, typed, line, note);
+    // The box says how it shows what it cannot hold.
+    const returnNote = page.locator("#return-note");
+    assert.equal(await returnNote.isVisible(), typed.includes("\r"));
+    if (typed.includes("\r")) {
+      assert.match(await returnNote.textContent(), /carriage return as ␍/);
+    }
+    assertNoProblems(problems);
   });
 }
 
-for (const {name, text: typed, line, note} of fileLines) {
+for (const {name, text: typed, line, note} of lines) {
   test(`phrase from a file ${name}: the line that the console reads`, async () => {
     const {page, problems} = session();
     const fileName = name + ".txt";
@@ -95,3 +104,29 @@ for (const {name, text: typed, line, note} of fileLines) {
     assertNoProblems(problems);
   });
 }
+
+test("a refused file marks its bytes, not the phrase box, which holds another phrase", async () => {
+  const {page} = session();
+  await typePhrase(page, "abab");
+  await page.getByTestId("phrase-file").setInputFiles({name: "accent.txt", mimeType: "text/plain", buffer: Buffer.from("café")});
+  await page.locator("#line-phrase mark").waitFor();
+  assert.equal(await page.getByTestId("phrase").getAttribute("aria-invalid"), null);
+  await typePhrase(page, "café");
+  assert.equal(await page.getByTestId("phrase").getAttribute("aria-invalid"), "true");
+});
+
+test("a carriage return pasted into the phrase stays through the keys typed around it", async () => {
+  const {page, context} = session();
+  await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+  await page.evaluate(() => navigator.clipboard.writeText("b\rc"));
+  const box = page.getByTestId("phrase");
+  await box.pressSequentially("ad");
+  await box.press("ArrowLeft");
+  await box.press("Control+V");
+  await box.press("End");
+  await box.pressSequentially("ef");
+  await box.press("Home");
+  await box.press("Delete");
+  assert.equal(await box.inputValue(), "b␍cdef");
+  assert.equal(await text(page, "restored"), "b\rcdef");
+});

@@ -54,15 +54,62 @@ test("the pairs view marks new pairs, repeats and the pad apart", async () => {
   assert.deepEqual(kinds, ["new", "repeat", "repeat", "repeat"]);
 });
 
+// `count` different pairs.
+function newPairs(count) {
+  const pair = (i) => String.fromCharCode(0x30 + (i % 64), 0x30 + Math.floor(i / 64));
+  let phrase = "";
+  for (let i = 0; i < count; i++) {
+    phrase += pair(i);
+  }
+  return phrase;
+}
+
 // 130 different pairs, then the first again (a code) and the last again (no
 // code: it came after the table filled, so it is written literally again).
 function fillingPhrase() {
-  const pair = (i) => String.fromCharCode(0x30 + (i % 64), 0x30 + Math.floor(i / 64));
-  let phrase = "";
-  for (let i = 0; i < kCodeCount + 2; i++) {
-    phrase += pair(i);
-  }
-  return phrase + pair(0) + pair(kCodeCount + 1);
+  const phrase = newPairs(kCodeCount + 2);
+  return phrase + phrase.slice(0, 2) + phrase.slice(-2);
+}
+
+// The notes that count codes, pairs and bytes, at the counts where a plural
+// or a missing phrase changes the words.
+const countedWords = [
+  {name: "NoPhrase", phrase: "", same: "No phrase, so no codes to rebuild.", pages: "No pairs", ratio: "– (no phrase)"},
+  {
+    name: "OnePair",
+    phrase: "x",
+    same: "The same code for the same pair, rebuilt from the compressed bytes alone.",
+    pages: "Pair 0 of 1 (offsets 0 to 1)",
+    ratio: "200.0 % (2 bytes for 1)",
+  },
+  {
+    name: "TwoPairs",
+    phrase: "abcd",
+    same: "The same 2 codes for the same pairs, rebuilt from the compressed bytes alone.",
+    pages: "Pairs 0 to 1 of 2 (offsets 0 to 3)",
+    ratio: "100.0 % (4 bytes for 4)",
+  },
+  {
+    name: "OneLiteralAfterTheTableFilled",
+    phrase: newPairs(kCodeCount + 1),
+    fill: `All 128 codes are given out: the table filled at pair ${kCodeCount - 1} (offset ${2 * (kCodeCount - 1)}). After that, 1 new pair was written literally.`,
+  },
+];
+
+for (const {name, phrase, same, pages, ratio, fill} of countedWords) {
+  test(`the words for counts ${name}`, async () => {
+    const {page} = session();
+    await typePhrase(page, "zz");
+    await page.getByTestId("phrase").fill(phrase);
+    if (same) {
+      assert.equal(await page.locator("#same-note").textContent(), same);
+      assert.equal(await page.locator("#page-info").textContent(), pages);
+      assert.equal(await page.locator("#ratio").textContent(), ratio);
+    }
+    if (fill) {
+      assert.equal(await page.locator("#fill-note").textContent(), fill);
+    }
+  });
 }
 
 test("a table that fills: 128 rows, where it filled, and the pairs written literally after", async () => {
@@ -93,15 +140,18 @@ test("choosing a code highlights its pairs, where it was first seen and its row"
   assert.equal(chosenRows.length, 1);
   assert.match(chosenRows[0], /^83t 6 \(pair 3\)1$/);
   assert.equal(await page.locator("#decoder-table tr.chosen").count(), 1);
-  assert.match(await page.locator("#chosen").textContent(), /83 stands for the pair t  ?, first seen at offset 6 \(pair 3\)/);
+  assert.match(await page.locator("#chosen").textContent(), /83 stands for the pair “t ”, first seen at offset 6 \(pair 3\)/);
   // The first-seen pair in the compressed line too.
   assert.equal(await page.locator("#line-compressed .lit.first-seen").textContent(), "t ");
 
   // Another code from the table: the highlight moves.
   await page.getByTestId("table-row").filter({hasText: "sa"}).getByRole("button").click();
   assert.deepEqual(await page.locator("#pairs .pair.chosen").evaluateAll((items) => items.map((p) => p.dataset.pair)), ["4"]);
-  // The picture of the page for a person to look at, its decoder view filled.
+  // The picture of the page for a person to look at, its decoder view filled,
+  // in a window as tall as the page: what is out of a window is not drawn.
   await page.getByRole("button", {name: "Decode these bytes"}).click();
+  await page.setViewportSize({width: 1280, height: await page.evaluate(() => document.documentElement.scrollHeight)});
+  await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
   await page.screenshot({path: path.join(webDir, "..", "web-page.png"), fullPage: true});
   assertNoProblems(problems);
 });
@@ -123,5 +173,34 @@ test("a long phrase is shown a page of pairs at a time, with a jump to an offset
   await page.getByLabel("Go to offset").fill("3004");
   await page.getByLabel("Go to offset").press("Enter");
   assert.match(await page.locator("#jump-status").textContent(), /from 0 to 3003/);
+  // What it says of an offset goes with the phrase it was said of.
+  await page.getByTestId("phrase").press("End");
+  await page.getByTestId("phrase").press("a");
+  assert.equal(await page.locator("#jump-status").textContent(), "");
+  assert.equal(await page.getByLabel("Go to offset").getAttribute("aria-invalid"), null);
   assertNoProblems(problems);
 });
+
+// Offsets to go to in the filling phrase, and the kind of pair there: the
+// focus lands on it whatever its kind, and the arrow keys go on from it.
+const jumps = [
+  {name: "ANewPair", offset: 0, kind: "new"},
+  {name: "ARepeat", offset: 2 * (kCodeCount + 2), kind: "repeat"},
+  {name: "APairWrittenLiterallyAfterTheTableFilled", offset: 2 * kCodeCount + 1, kind: "full"},
+];
+
+for (const {name, offset, kind} of jumps) {
+  test(`a jump to an offset gives the focus to its pair: ${name}`, async () => {
+    const {page, problems} = session();
+    await page.getByTestId("phrase").fill(fillingPhrase());
+    await page.getByLabel("Go to offset").fill(String(offset));
+    await page.getByLabel("Go to offset").press("Enter");
+    const pair = String(Math.floor(offset / 2));
+    await page.locator(`#pairs .pair[data-pair="${pair}"]:focus`).waitFor();
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.dataset.pair, document.activeElement.classList[1]]), [pair, kind]);
+    await page.keyboard.press("ArrowLeft");
+    const before = offset === 0 ? "0" : String(Math.floor(offset / 2) - 1);
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.pair), before);
+    assertNoProblems(problems);
+  });
+}

@@ -4,11 +4,22 @@
 
 const assert = require("node:assert/strict");
 
-const path = process.env.PAIRCODE_CODER;
+const path = process.env.PAIRCODE_CODER && require("node:path").resolve(process.env.PAIRCODE_CODER);
 if (!path) {
   throw new Error("PAIRCODE_CODER: the path of the built paircode-coder.js");
 }
 const PaircodeCoder = require(path);
+
+// The module's contract (web/Bindings.cpp), had before any test runs so that
+// the tables of cases can be built from its constants: a coder started in a
+// process of its own, since starting one here is asynchronous.
+const contract = JSON.parse(
+  require("node:child_process").execFileSync(process.execPath, [
+    "-e",
+    "require(process.argv[1]).load().then((c) => process.stdout.write(JSON.stringify(c.contract)))",
+    path,
+  ]),
+);
 
 function bytes(text) {
   return Uint8Array.from(text, (c) => c.charCodeAt(0));
@@ -52,7 +63,7 @@ function padded(phrase) {
   }
   const out = new Uint8Array(phrase.length + 1);
   out.set(phrase);
-  out[phrase.length] = 0x20;
+  out[phrase.length] = contract.format.padCharacter;
   return out;
 }
 
@@ -65,7 +76,8 @@ module.exports = {
   randomPhrase,
   distinctPairsTwice,
   padded,
-  kCodeCount: 128,
-  kFirstCode: 0x80,
+  contract,
+  kCodeCount: contract.format.codeCount,
+  kFirstCode: contract.format.firstCode,
   kBase64,
 };

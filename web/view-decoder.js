@@ -155,7 +155,7 @@
     }
     if (s.kind === "code") {
       return "code " + t.hex2(s.byte) + ": writes " + q(s.pair[0]) + " " + q(s.pair[1]) +
-        (s.dropped !== null ? "; the open pair (" + q(s.dropped) + " is closed without a code" : "");
+        (s.dropped !== null ? "; the pair opened by " + q(s.dropped) + " is closed without a code" : "");
     }
     return "code " + t.hex2(s.byte) + ": not given out yet, so it is skipped" +
       (s.open !== null ? "; the pair (" + q(s.open) + " stays open" : "");
@@ -217,7 +217,7 @@
     var end = t.el("tr", "step end");
     end.appendChild(t.el("td", "num", "end"));
     end.appendChild(t.el("td", "", ""));
-    end.appendChild(t.el("td", "", "the open pair (" + t.quoted(open) + " is dropped; its character stays in the output"));
+    end.appendChild(t.el("td", "", "the pair opened by " + t.quoted(open) + " is dropped; its character stays in the output"));
     end.appendChild(t.el("td", "", "–"));
     return end;
   }

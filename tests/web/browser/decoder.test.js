@@ -15,7 +15,7 @@ const byteStrings = [
     name: "CodesCloseOpenPairsWithoutACode",
     hex: "61 62 63 80 64 80",
     out: "61 62 63 61 62 64 61 62",
-    steps: ["opens", "gets code 80", "opens", "writes “a” “b”; the open pair (“c” is closed without a code", "opens", "writes “a” “b”; the open pair (“d” is closed without a code"],
+    steps: ["opens", "gets code 80", "opens", "writes “a” “b”; the pair opened by “c” is closed without a code", "opens", "writes “a” “b”; the pair opened by “d” is closed without a code"],
     end: false,
   },
   {name: "OpenPairAtTheEndIsDropped", hex: "61 62 63", out: "61 62 63", steps: ["opens", "gets code 80", "opens"], end: true},
@@ -36,7 +36,7 @@ for (const {name, hex, out, steps, end} of byteStrings) {
     assert.equal(rows.length, byteCount + (end ? 1 : 0));
     (steps || []).forEach((words, i) => assert.ok(rows[i].includes(words), `byte ${i}: “${rows[i]}” says “${words}”`));
     if (end) {
-      assert.match(rows[rows.length - 1], /the open pair \(“c” is dropped/);
+      assert.match(rows[rows.length - 1], /the pair opened by “c” is dropped/);
     }
     assert.equal(await page.locator("#decode-error").isVisible(), false);
     assertNoProblems(problems);

@@ -1,13 +1,21 @@
-// The words of every failure that paircode reports, in one place: the console
-// prints them on standard error after kPrefix, and the page shows the same
-// words, which its module takes from here. The manual page's DIAGNOSTICS quote
-// them, and a test holds it to them.
+// The words that paircode shows, in one place: the dialogue's prompt and
+// labels, and every failure it reports, which the console prints on standard
+// error after kPrefix. The page shows the same words, which its module takes
+// from here. The manual page's DIAGNOSTICS quote the failures, and a test
+// holds it to them.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 namespace paircode::messages {
+
+// The dialogue's prompt and the labels of its two result lines, each 22
+// characters wide, so that the typed, the compressed and the restored phrase
+// all start in the same column.
+inline constexpr char kPrompt[] = "Enter Phrase        : ";
+inline constexpr char kCompressedLabel[] = "Compressed Phrase   : ";
+inline constexpr char kRestoredLabel[] = "Uncompressed Phrase : ";
 
 // What every line on standard error begins with.
 inline constexpr char kPrefix[] = "paircode: ";

@@ -12,12 +12,6 @@
 namespace paircode::console {
 namespace {
 
-// Each label is 22 characters wide, so that the typed, the compressed and the
-// restored phrase all start in the same column.
-constexpr char kPrompt[] = "Enter Phrase        : ";
-constexpr char kCompressedLabel[] = "Compressed Phrase   : ";
-constexpr char kRestoredLabel[] = "Uncompressed Phrase : ";
-
 // Reports a failure as one line on standard error and gives back the exit
 // status for it. Allocates nothing, so it also works when memory has run out.
 int fail(const char* what, const char* detail = nullptr) {
@@ -46,7 +40,7 @@ int runDialogue(const Coder& coder) {
   const char* step = messages::kReadingThePhrase;
   bufferInput(stdin);  // for where readLineFast reads through stdio
   try {
-    if (!writeAndFlush(stdout, kPrompt)) {
+    if (!writeAndFlush(stdout, messages::kPrompt)) {
       return failWrite();
     }
     if (!readLineFast(stdin, phrase)) {
@@ -55,13 +49,13 @@ int runDialogue(const Coder& coder) {
 
     step = messages::kCompressingThePhrase;
     compressed = coder.compress(phrase);
-    if (!writeAndFlush(stdout, kCompressedLabel, compressed, true)) {
+    if (!writeAndFlush(stdout, messages::kCompressedLabel, compressed, true)) {
       return failWrite();
     }
 
     step = messages::kRestoringThePhrase;
     coder.uncompress(compressed, phrase);
-    if (!writeAndFlush(stdout, kRestoredLabel, phrase, true)) {
+    if (!writeAndFlush(stdout, messages::kRestoredLabel, phrase, true)) {
       return failWrite();
     }
     return 0;

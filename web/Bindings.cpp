@@ -499,6 +499,12 @@ std::string contract() {
   appendMember(out, "compressingThePhrase", messages::kCompressingThePhrase);
   out += ',';
   appendMember(out, "restoringThePhrase", messages::kRestoringThePhrase);
+  out += "},\"labels\":{";
+  appendMember(out, "prompt", messages::kPrompt);
+  out += ',';
+  appendMember(out, "compressed", messages::kCompressedLabel);
+  out += ',';
+  appendMember(out, "restored", messages::kRestoredLabel);
   out += "},";
   appendMember(out, "indexStride", kIndexStride);
   out += ',';

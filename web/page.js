@@ -87,6 +87,7 @@
     function (coder) {
       state.coder = coder;
       P.format = coder.contract.format;
+      P.dialogue.showLabels(coder.contract.labels);
       document.documentElement.dataset.coder = coder.kernel;
       P.file.showLimit(coder);
       P.input.code();

@@ -163,6 +163,13 @@
     t.markChosen(ui.lineCompressed, code, entry);
   }
 
+  // The console's prompt and labels, once the coder that has them has loaded.
+  function showLabels(labels) {
+    P.$("label-prompt").textContent = labels.prompt;
+    P.$("label-compressed").textContent = labels.compressed;
+    P.$("label-restored").textContent = labels.restored;
+  }
+
   P.roving.make(ui.lineCompressed, "button");
   ui.lineCompressed.addEventListener("click", function (event) {
     var item = event.target.closest("button[data-code]");
@@ -178,6 +185,7 @@
     choose: choose,
     showError: showError,
     hideError: hideError,
+    showLabels: showLabels,
     linePairs: kDialoguePairs,
   };
   P.views.push(P.dialogue);

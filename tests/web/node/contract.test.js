@@ -81,6 +81,11 @@ test("the failures' words are the console's, and the largest phrase fits in memo
   assert.equal(m.compressingThePhrase, "compressing the phrase");
   assert.equal(m.restoringThePhrase, "restoring the phrase");
   assert.equal(m.readError, "read error");
+  assert.deepEqual(coder.contract.labels, {
+    prompt: "Enter Phrase        : ",
+    compressed: "Compressed Phrase   : ",
+    restored: "Uncompressed Phrase : ",
+  });
   // A phrase and the compressed bytes' room, each up to 4 GiB / 2.
   assert.ok(coder.largestPhrase() > 1.5 * 2 ** 30 && coder.largestPhrase() < 2 ** 31);
   assert.throws(
@@ -110,21 +115,23 @@ test("a phrase in a room of the module's own codes as a copied one, and restores
   }
 });
 
-// The page's scripts, which take the contract from the module and must not
-// write it again: no word of the console's failures in a string, and no
-// format constant given a number.
+// The page's scripts and markup, which take the contract from the module and
+// must not write it again: no word of the console's prompt, labels or
+// failures in a string or an element, and no format constant given a number.
 test("no page script writes the console's words or the format's constants again", () => {
   const fs = require("node:fs");
   const path = require("node:path");
   const webDir = path.join(__dirname, "../../../web");
-  const scripts = fs.readdirSync(webDir).filter((name) => name.endsWith(".js"));
-  assert.ok(scripts.includes("coder-api.js") && scripts.includes("session.js"));
-  const words = Object.values(coder.contract.messages).map((w) => w.trim());
+  const scripts = fs.readdirSync(webDir).filter((name) => name.endsWith(".js") || name.endsWith(".html"));
+  assert.ok(scripts.includes("coder-api.js") && scripts.includes("session.js") && scripts.includes("index.html"));
+  const words = [...Object.values(coder.contract.messages), ...Object.values(coder.contract.labels)].map((w) => w.trim());
+  const prefix = coder.contract.messages.prefix.trim();
   const constants = Object.keys(coder.contract.format);
   for (const name of scripts) {
     const code = fs.readFileSync(path.join(webDir, name), "utf8").replace(/^\s*\/\/.*$/gm, "");
-    for (const w of words) {
-      assert.ok(!new RegExp(`["']${w}`).test(code), `${name} writes “${w}” again`);
+    // The page's title begins with the program's name, as the prefix does.
+    for (const w of name.endsWith(".html") ? words.filter((w) => w !== prefix) : words) {
+      assert.ok(!new RegExp(`["'>]${w}`).test(code), `${name} writes “${w}” again`);
     }
     for (const c of constants) {
       assert.ok(!new RegExp(`\\b${c}\\s*[:=]\\s*(0x[0-9a-fA-F]+|\\d+)`).test(code), `${name} gives ${c} a number`);

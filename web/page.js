@@ -88,6 +88,8 @@
       state.coder = coder;
       P.format = coder.contract.format;
       P.dialogue.showLabels(coder.contract.labels);
+      P.$("sample-first-code").textContent = P.text.hex2(P.format.firstCode);
+      P.$("sample-next-code").textContent = P.text.hex2(P.format.firstCode + 1);
       document.documentElement.dataset.coder = coder.kernel;
       P.file.showLimit(coder);
       P.input.code();

@@ -118,6 +118,20 @@ void uncompressPhraseInto(std::string_view compressed, std::string& restored) {
   restored = uncompressPhrase(compressed);
 }
 
+const char* nameOf(ByteKind kind) {
+  switch (kind) {
+    case ByteKind::kOpen:
+      return "open";
+    case ByteKind::kClose:
+      return "close";
+    case ByteKind::kCode:
+      return "code";
+    case ByteKind::kUnknown:
+      return "unknown";
+  }
+  return "";
+}
+
 Coder referenceCoder() {
   return Coder(
       "Reference", kKernelScalar,

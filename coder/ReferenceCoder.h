@@ -43,6 +43,10 @@ enum class ByteKind {
   kUnknown,  // a code not given out yet, skipped (D2)
 };
 
+// The kind's name in lower case ("open", "close", "code", "unknown"), as the
+// page and the tests show it.
+const char* nameOf(ByteKind kind);
+
 struct DecodedByte {
   ByteKind kind;
   // kClose: the pair closed; kCode: the pair written.

@@ -16,6 +16,7 @@ namespace {
 
 using reference::ByteKind;
 using reference::DecodedByte;
+using reference::nameOf;
 using testing::fromHex;
 using testing::toHex;
 
@@ -34,20 +35,6 @@ std::string distinctPairs(int count) {
 
 std::string hexOf(Pair pair) {
   return toHex(std::string{static_cast<char>(pair.first), static_cast<char>(pair.second)});
-}
-
-const char* nameOf(ByteKind kind) {
-  switch (kind) {
-    case ByteKind::kOpen:
-      return "open";
-    case ByteKind::kClose:
-      return "close";
-    case ByteKind::kCode:
-      return "code";
-    case ByteKind::kUnknown:
-      return "unknown";
-  }
-  return "?";
 }
 
 struct StepCase {

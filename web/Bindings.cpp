@@ -51,6 +51,7 @@ namespace {
 
 namespace messages = paircode::messages;
 using paircode::reference::ByteKind;
+using paircode::reference::nameOf;
 
 // Pairs or bytes between two entries of a session's index: a window's cost
 // beyond its own steps, against an index of 8 bytes per stride.
@@ -83,20 +84,6 @@ const char* nameOf(PairKind kind) {
 
 constexpr ByteKind kByteKinds[] = {ByteKind::kOpen, ByteKind::kClose, ByteKind::kCode,
                                    ByteKind::kUnknown};
-
-const char* nameOf(ByteKind kind) {
-  switch (kind) {
-    case ByteKind::kOpen:
-      return "open";
-    case ByteKind::kClose:
-      return "close";
-    case ByteKind::kCode:
-      return "code";
-    case ByteKind::kUnknown:
-      return "unknown";
-  }
-  return "";
-}
 
 // The flags of a decoder's step, one bit each.
 enum StepFlag : unsigned {

@@ -16,15 +16,8 @@
 "use strict";
 
 const crypto = require("node:crypto");
-const path = require("node:path");
 
-const args = Object.fromEntries(process.argv.slice(2).map((arg) => {
-  const [name, value] = arg.replace(/^--/, "").split("=");
-  return [name, value];
-}));
-if (args["web-dir"]) {
-  process.env.PAIRCODE_WEB_DIR = path.resolve(args["web-dir"]);
-}
+const args = require("./page-args.js")();
 const {launch, openPage, hex} = require("../tests/web/browser/browser.js");
 
 const chars = Number(args.chars || 4000);

@@ -23,13 +23,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 
-const args = Object.fromEntries(process.argv.slice(2).map((arg) => {
-  const [name, value] = arg.replace(/^--/, "").split("=");
-  return [name, value];
-}));
-if (args["web-dir"]) {
-  process.env.PAIRCODE_WEB_DIR = path.resolve(args["web-dir"]);
-}
+const args = require("./page-args.js")();
 const {launch, openPage} = require("../tests/web/browser/browser.js");
 
 const sizes = String(args.mib || 8).split(",").map(Number);

@@ -343,9 +343,10 @@ void readItems(Encoding& e) {
 // holds those bytes; both strings keep their storage from call to call.
 void restorePairs(const Encoding& e, std::size_t from, std::size_t to, std::string& scratch,
                   std::string& out) {
-  const std::size_t at = e.itemAt(from);
+  const ItemCursor start = e.cursorAt(from);
+  const std::size_t at = start.at();
   const std::size_t end = e.itemAt(to);
-  const std::size_t known = std::min(e.cursorAt(from).literals(), e.table.size());
+  const std::size_t known = std::min(start.literals(), e.table.size());
   scratch.clear();
   for (std::size_t n = 0; n < known; ++n) {
     scratch += static_cast<char>(e.table[n].first);
@@ -426,79 +427,99 @@ void appendQuoted(std::string& out, const char* text) {
   out += '"';
 }
 
-void appendMember(std::string& out, const char* name, std::size_t value) {
-  appendQuoted(out, name);
-  out += ':';
-  out += std::to_string(value);
-}
+// Writes one JSON object's members into `out`, with the commas between
+// them; end() closes it.
+class JsonObject {
+ public:
+  explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
 
-void appendMember(std::string& out, const char* name, const char* text) {
-  appendQuoted(out, name);
-  out += ':';
-  appendQuoted(out, text);
-}
+  void member(const char* name, std::size_t value) {
+    key(name);
+    out_ += std::to_string(value);
+  }
+  void member(const char* name, const char* text) {
+    key(name);
+    appendQuoted(out_, text);
+  }
+  // An object as the member `name`, to be ended before the next member.
+  JsonObject object(const char* name) {
+    key(name);
+    return JsonObject(out_);
+  }
+  void end() { out_ += '}'; }
+
+ private:
+  void key(const char* name) {
+    if (!empty_) {
+      out_ += ',';
+    }
+    empty_ = false;
+    appendQuoted(out_, name);
+    out_ += ':';
+  }
+
+  std::string& out_;
+  bool empty_ = true;
+};
 
 // The contract as JSON: {"format": {...}, "pairKinds": {"new": 0, ...},
 // "byteKinds": {...}, "stepFlags": {...}, "errorKinds": {...}, "messages":
-// {...}, "indexStride": n, "checkPairs": n, "largestPhrase": n}.
+// {...}, "labels": {...}, "indexStride": n, "checkPairs": n,
+// "largestPhrase": n}.
 std::string contract() {
-  std::string out = "{\"format\":{";
-  appendMember(out, "codeBit", kCodeBit);
-  out += ',';
-  appendMember(out, "firstCode", static_cast<std::size_t>(kFirstCode));
-  out += ',';
-  appendMember(out, "codeCount", static_cast<std::size_t>(kCodeCount));
-  out += ',';
-  appendMember(out, "padCharacter", static_cast<unsigned char>(kPadCharacter));
-  out += "},\"pairKinds\":{";
+  std::string out;
+  JsonObject all(out);
+
+  JsonObject format = all.object("format");
+  format.member("codeBit", kCodeBit);
+  format.member("firstCode", static_cast<std::size_t>(kFirstCode));
+  format.member("codeCount", static_cast<std::size_t>(kCodeCount));
+  format.member("padCharacter", static_cast<unsigned char>(kPadCharacter));
+  format.end();
+
+  JsonObject pairKinds = all.object("pairKinds");
   for (PairKind kind : kPairKinds) {
-    appendMember(out, nameOf(kind), static_cast<std::size_t>(kind));
-    out += ',';
+    pairKinds.member(nameOf(kind), static_cast<std::size_t>(kind));
   }
-  out.back() = '}';
-  out += ",\"byteKinds\":{";
+  pairKinds.end();
+
+  JsonObject byteKinds = all.object("byteKinds");
   for (ByteKind kind : kByteKinds) {
-    appendMember(out, nameOf(kind), static_cast<std::size_t>(kind));
-    out += ',';
+    byteKinds.member(nameOf(kind), static_cast<std::size_t>(kind));
   }
-  out.back() = '}';
-  out += ",\"stepFlags\":{";
+  byteKinds.end();
+
+  JsonObject stepFlags = all.object("stepFlags");
   for (const auto& flag : kStepFlags) {
-    appendMember(out, flag.name, flag.flag);
-    out += ',';
+    stepFlags.member(flag.name, flag.flag);
   }
-  out.back() = '}';
-  out += ",\"errorKinds\":{";
-  appendMember(out, "none", kNoError);
-  out += ',';
-  appendMember(out, "refused", kRefused);
-  out += ',';
-  appendMember(out, "outOfMemory", kOutOfMemory);
-  out += "},\"messages\":{";
-  appendMember(out, "prefix", messages::kPrefix);
-  out += ',';
-  appendMember(out, "readError", messages::kReadError);
-  out += ',';
-  appendMember(out, "outOfMemoryWhile", messages::kOutOfMemoryWhile);
-  out += ',';
-  appendMember(out, "readingThePhrase", messages::kReadingThePhrase);
-  out += ',';
-  appendMember(out, "compressingThePhrase", messages::kCompressingThePhrase);
-  out += ',';
-  appendMember(out, "restoringThePhrase", messages::kRestoringThePhrase);
-  out += "},\"labels\":{";
-  appendMember(out, "prompt", messages::kPrompt);
-  out += ',';
-  appendMember(out, "compressed", messages::kCompressedLabel);
-  out += ',';
-  appendMember(out, "restored", messages::kRestoredLabel);
-  out += "},";
-  appendMember(out, "indexStride", kIndexStride);
-  out += ',';
-  appendMember(out, "checkPairs", kCheckPairs);
-  out += ',';
-  appendMember(out, "largestPhrase", largestPhrase());
-  out += '}';
+  stepFlags.end();
+
+  JsonObject errorKinds = all.object("errorKinds");
+  errorKinds.member("none", kNoError);
+  errorKinds.member("refused", kRefused);
+  errorKinds.member("outOfMemory", kOutOfMemory);
+  errorKinds.end();
+
+  JsonObject words = all.object("messages");
+  words.member("prefix", messages::kPrefix);
+  words.member("readError", messages::kReadError);
+  words.member("outOfMemoryWhile", messages::kOutOfMemoryWhile);
+  words.member("readingThePhrase", messages::kReadingThePhrase);
+  words.member("compressingThePhrase", messages::kCompressingThePhrase);
+  words.member("restoringThePhrase", messages::kRestoringThePhrase);
+  words.end();
+
+  JsonObject labels = all.object("labels");
+  labels.member("prompt", messages::kPrompt);
+  labels.member("compressed", messages::kCompressedLabel);
+  labels.member("restored", messages::kRestoredLabel);
+  labels.end();
+
+  all.member("indexStride", kIndexStride);
+  all.member("checkPairs", kCheckPairs);
+  all.member("largestPhrase", largestPhrase());
+  all.end();
   return out;
 }
 

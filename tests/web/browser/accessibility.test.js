@@ -7,7 +7,7 @@
 const {test} = require("node:test");
 const assert = require("node:assert/strict");
 const AxeBuilder = require("@axe-core/playwright").default;
-const {pagePerTest, typePhrase} = require("./browser.js");
+const {pagePerTest, typePhrase, newPairs} = require("./browser.js");
 
 const session = pagePerTest();
 
@@ -38,11 +38,7 @@ const states = [
   {
     name: "a long phrase on its second page of pairs, a literal pair after the table filled gone to",
     reach: async (page) => {
-      let phrase = "";
-      for (let i = 0; i < 600; i++) {
-        phrase += String.fromCharCode(0x30 + (i % 64), 0x30 + Math.floor(i / 64));
-      }
-      await page.getByTestId("phrase").fill(phrase);
+      await page.getByTestId("phrase").fill(newPairs(600));
       await page.getByLabel("Go to offset").fill("1100");
       await page.getByLabel("Go to offset").press("Enter");
       await page.locator('#pairs .pair[data-pair="550"]:focus').waitFor();
@@ -68,11 +64,7 @@ const states = [
   {
     name: "a phrase from a file, its table full",
     reach: async (page) => {
-      let phrase = "";
-      for (let i = 0; i < 200; i++) {
-        phrase += String.fromCharCode(0x21 + (i % 90), 0x21 + Math.floor(i / 90));
-      }
-      await page.getByTestId("phrase-file").setInputFiles({name: "pairs.txt", mimeType: "text/plain", buffer: Buffer.from(phrase)});
+      await page.getByTestId("phrase-file").setInputFiles({name: "pairs.txt", mimeType: "text/plain", buffer: Buffer.from(newPairs(200))});
       await page.locator("#status", {hasText: "Coded pairs.txt."}).waitFor();
     },
   },

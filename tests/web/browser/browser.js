@@ -96,7 +96,17 @@ function assertNoProblems(problems) {
   assert.deepEqual(problems.splice(0), [], "the page reported errors");
 }
 
-module.exports = {webDir, pageUrl, launch, openPage, pagePerTest, typePhrase, text, hex, assertNoProblems};
+// `count` different pairs, none of them with a space or a byte of 0x80 or
+// above, for up to 64 * 80 pairs.
+function newPairs(count) {
+  let phrase = "";
+  for (let i = 0; i < count; i++) {
+    phrase += String.fromCharCode(0x30 + (i % 64), 0x30 + Math.floor(i / 64));
+  }
+  return phrase;
+}
+
+module.exports = {webDir, pageUrl, launch, openPage, pagePerTest, typePhrase, text, hex, assertNoProblems, newPairs};
 
 // The native program's dialogue on `input` (bytes given as its standard
 // input): {status, compressed (Buffer), restored (Buffer), stderr}.

@@ -5,7 +5,7 @@
 
 const {test} = require("node:test");
 const assert = require("node:assert/strict");
-const {pagePerTest, pageUrl, assertNoProblems} = require("./browser.js");
+const {pagePerTest, pageUrl, assertNoProblems, newPairs} = require("./browser.js");
 
 const session = pagePerTest();
 
@@ -19,15 +19,6 @@ function words(size) {
     phrase += list[(i * 7) % list.length] + " ";
   }
   return phrase.slice(0, size);
-}
-
-// `count` different pairs.
-function newPairs(count) {
-  let phrase = "";
-  for (let i = 0; i < count; i++) {
-    phrase += String.fromCharCode(0x30 + (i % 64), 0x30 + Math.floor(i / 64));
-  }
-  return phrase;
 }
 
 // What the page draws of a phrase: the three lines, the pairs, both tables

@@ -6,7 +6,7 @@
 const {test} = require("node:test");
 const assert = require("node:assert/strict");
 const path = require("node:path");
-const {pagePerTest, typePhrase, text, assertNoProblems, webDir} = require("./browser.js");
+const {pagePerTest, typePhrase, text, assertNoProblems, webDir, newPairs} = require("./browser.js");
 
 const kCodeCount = 0x100 - 0x80;
 
@@ -53,16 +53,6 @@ test("the pairs view marks new pairs, repeats and the pad apart", async () => {
   const kinds = await page.locator("#pairs .pair").evaluateAll((items) => items.map((p) => p.classList[1]));
   assert.deepEqual(kinds, ["new", "repeat", "repeat", "repeat"]);
 });
-
-// `count` different pairs.
-function newPairs(count) {
-  const pair = (i) => String.fromCharCode(0x30 + (i % 64), 0x30 + Math.floor(i / 64));
-  let phrase = "";
-  for (let i = 0; i < count; i++) {
-    phrase += pair(i);
-  }
-  return phrase;
-}
 
 // 130 different pairs, then the first again (a code) and the last again (no
 // code: it came after the table filled, so it is written literally again).

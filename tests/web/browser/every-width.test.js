@@ -5,25 +5,16 @@
 
 const {test} = require("node:test");
 const assert = require("node:assert/strict");
-const {pagePerTest, typePhrase} = require("./browser.js");
+const {pagePerTest, typePhrase, newPairs} = require("./browser.js");
 
 const widths = [320, 390, 1280];
-
-// Pairs of letters, each new, with no space among them: `count` of them.
-function newPairs(count) {
-  let phrase = "";
-  for (let i = 0; i < count; i++) {
-    phrase += String.fromCharCode(0x41 + (i % 26), 0x61 + Math.floor(i / 26));
-  }
-  return phrase;
-}
 
 const states = [
   // The note on what a terminal shows quotes the literal pairs: 200
   // characters without a space, then a code.
-  {name: "a phrase without spaces", reach: (page) => page.getByTestId("phrase").fill(newPairs(100) + "Aa")},
+  {name: "a phrase without spaces", reach: (page) => page.getByTestId("phrase").fill(newPairs(100) + newPairs(1))},
   {name: "a refused phrase", reach: (page) => typePhrase(page, "café")},
-  {name: "a full table", reach: (page) => page.getByTestId("phrase").fill(newPairs(130) + "Aa")},
+  {name: "a full table", reach: (page) => page.getByTestId("phrase").fill(newPairs(130) + newPairs(1))},
   {name: "a decoding of bytes without spaces", reach: (page) => page.getByTestId("decode-input").fill("61626380".repeat(64))},
 ];
 

@@ -70,7 +70,7 @@ async function frameWhenDecoded(page, inSize) {
       new Promise((resolve) => {
         const sizeNode = document.getElementById("decode-in-size");
         function check() {
-          if (sizeNode.textContent === String(size)) {
+          if (sizeNode.textContent === size.toLocaleString("en")) {
             requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - window.__t0), 0));
           } else {
             setTimeout(check, 1);

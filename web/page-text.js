@@ -205,9 +205,14 @@ var PaircodePage = {
     }
   }
 
+  // A count as every figure on the page is written: with separators.
+  function number(n) {
+    return n.toLocaleString("en");
+  }
+
   // `count` and its noun, the noun in the plural unless count is 1.
   function counted(count, noun, plural) {
-    return count + " " + (count === 1 ? noun : plural || noun + "s");
+    return number(count) + " " + (count === 1 ? noun : plural || noun + "s");
   }
 
   // Sets a node's text where it differs: the same words set again would be
@@ -260,7 +265,22 @@ var PaircodePage = {
     });
   }
 
+  // Saves `blob` as a download named `name`.
+  function download(blob, name) {
+    var url = URL.createObjectURL(blob);
+    var a = document.createElement("a");
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () {
+      URL.revokeObjectURL(url);
+    }, 10000);
+  }
+
   P.text = {
+    download: download,
     hex2: hex2,
     hexOf: hexOf,
     sameBytes: sameBytes,
@@ -276,6 +296,7 @@ var PaircodePage = {
     setText: setText,
     setNote: setNote,
     counted: counted,
+    number: number,
     inMiB: inMiB,
     isPadPair: isPadPair,
     markChosen: markChosen,

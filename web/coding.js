@@ -32,19 +32,39 @@
   function start(loaded) {
     coder = loaded;
     largest = loaded.largestPhrase();
+    spare = newWorker();
   }
 
   function inWorker(kind, input) {
     return Boolean(input.file) || input.bytes.length >= kHere[kind];
   }
 
-  // One worker for one job, and then for the windows of the session it holds.
-  function Channel(onProgress) {
+  // A worker started ahead, its module loading, so that a job does not wait
+  // for one: each job takes it, and the next is started behind it.
+  var spare = null;
+
+  function newWorker() {
     if (!workerUrl) {
       workerUrl = URL.createObjectURL(
         new Blob([PaircodeCoder.source, "\n", PaircodeWorkerSource], {type: "text/javascript"}));
     }
-    var worker = new Worker(workerUrl);
+    return new Worker(workerUrl);
+  }
+
+  function takeWorker() {
+    var worker = spare || newWorker();
+    spare = null;
+    setTimeout(function () {
+      if (!spare) {
+        spare = newWorker();
+      }
+    }, 0);
+    return worker;
+  }
+
+  // One worker for one job, and then for the windows of the session it holds.
+  function Channel(onProgress) {
+    var worker = takeWorker();
     var pending = new Map();
     var ended = false;
     var jobId = 0;

@@ -12,7 +12,7 @@
   var kStepsShown = 256;
   // The result shown as hex, and as text, from its first byte.
   var kHexShown = 4096;
-  var kTextShown = 4096;
+  var kTextShown = 1024;
 
   var ui = {
     decodeInput: P.$("decode-input"),
@@ -205,6 +205,7 @@
   // A failure, beside the input that caused it; no result stands beside it.
   function fail(message) {
     letGo();
+    stale(false);
     clearResult();
     ui.decodeResult.hidden = true;
     (source.name ? ui.fileError : ui.boxError).show(message);
@@ -283,6 +284,7 @@
         return;
       }
       clear();
+      stale(false);
       ui.decodeResult.hidden = false;
       var head = got[0];
       ui.decodeInSize.textContent = number(summary.inputSize);
@@ -300,18 +302,33 @@
     });
   }
 
-  // While page.js decodes in the worker: the result before goes, so that
-  // nothing on screen looks like the answer.
+  // While page.js decodes in the worker: the result before is marked as no
+  // longer the answer (dimmed, busy, its buttons off), and its session let
+  // go; drawn over once the answer comes. Marked rather than cleared, so
+  // that a key in a long hex lays out the result once, not twice.
   function working() {
     letGo();
-    clear();
-    ui.decodeResult.hidden = true;
+    ui.boxError.hide();
+    ui.fileError.hide();
+    stale(true);
+    ui.earlier.disabled = ui.later.disabled = true;
+    ui.copy.disabled = ui.save.disabled = true;
+  }
+
+  function stale(on) {
+    ui.decodeResult.classList.toggle("stale", on);
+    if (on) {
+      ui.decodeResult.setAttribute("aria-busy", "true");
+    } else {
+      ui.decodeResult.removeAttribute("aria-busy");
+    }
   }
 
   // The decoding was cancelled: the box and the file stay as they were.
   function cancelled(words) {
+    clearResult();
+    stale(false);
     t.setNote(ui.time, words);
-    ui.decodeResult.hidden = false;
   }
 
   function moveWindow(by) {

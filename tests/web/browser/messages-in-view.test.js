@@ -12,8 +12,10 @@ const os = require("node:os");
 const path = require("node:path");
 const {launch, openPage, typePhrase} = require("./browser.js");
 const {assertBesideInView} = require("./in-view.js");
+const {consoleWords} = require("../../words/console-words.js");
 
-const kOnly7Bit = "only 7-bit characters (0x00 to 0x7f) can be coded";
+const refusal = (byte, position) => consoleWords("prefix") + consoleWords("cannotCodeByte", {byte, position});
+const readError = consoleWords("prefix") + consoleWords("readError", {reason: ""});
 
 let browser;
 let dir;
@@ -49,19 +51,19 @@ const actions = [
     name: "APhraseTypedWithAnAccent",
     input: "phrase",
     act: (page) => typePhrase(page, "naïve"),
-    words: (text) => assert.equal(text, `paircode: cannot code byte 0xc3 at position 3: ${kOnly7Bit}`),
+    words: (text) => assert.equal(text, refusal("c3", 3)),
   },
   {
     name: "AFileWithAnAccent",
     input: "phrase-file",
     act: (page) => page.getByTestId("phrase-file").setInputFiles({name: "accent.txt", mimeType: "text/plain", buffer: Buffer.from("café au lait")}),
-    words: (text) => assert.equal(text, `paircode: cannot code byte 0xc3 at position 4: ${kOnly7Bit}`),
+    words: (text) => assert.equal(text, refusal("c3", 4)),
   },
   {
     name: "AFileThatCannotBeRead",
     input: "phrase-file",
     act: (page) => chooseAFileThatChanges(page, "phrase-file", "phrase.txt"),
-    words: (text) => assert.match(text, /^paircode: read error: /),
+    words: (text) => assert.ok(text.startsWith(readError), text),
   },
   {
     name: "HexThatIsNotHexInTheDecoder",
@@ -73,7 +75,7 @@ const actions = [
     name: "ADecoderFileThatCannotBeRead",
     input: "decode-file",
     act: (page) => chooseAFileThatChanges(page, "decode-file", "bytes.paircode"),
-    words: (text) => assert.match(text, /^paircode: read error: /),
+    words: (text) => assert.ok(text.startsWith(readError), text),
   },
 ];
 

@@ -78,6 +78,12 @@ function paircodeSessionDefinitions(scope) {
       }
       throw err;
     }
+    return encodingSession(coder, e);
+  }
+
+  // What the views draw of `e`, an encoding of the coder's: {summary,
+  // window(), compressedBlob(), release(), free()}.
+  function encodingSession(coder, e) {
     try {
       var summary = {
         kernel: coder.kernel,
@@ -117,10 +123,21 @@ function paircodeSessionDefinitions(scope) {
       compressedBlob: function () {
         return e.compressedBlob();
       },
+      // The compressed bytes, the marks and the tables, to be taken up by
+      // viewSession in another module; the session is freed here.
+      release: function () {
+        return e.release();
+      },
       free: function () {
         e.free();
       },
     };
+  }
+
+  // A session taken up from what release() gave, in `coder`'s module: the
+  // compressed bytes alone, whose windows are restored as they are drawn.
+  function viewSession(coder, released) {
+    return encodingSession(coder, coder.openView(released));
   }
 
   // What a view asks of a session, as the page's coding client sends it, the
@@ -195,6 +212,7 @@ function paircodeSessionDefinitions(scope) {
     contextReach: kContextReach,
     makeSession: makeSession,
     makeDecoderSession: makeDecoderSession,
+    viewSession: viewSession,
     answer: answer,
     hexShown: kHexShown,
   };

@@ -159,6 +159,22 @@ void restorePairs(const Encoding& e, std::size_t from, std::size_t to, std::stri
   out.erase(0, 2 * known);
 }
 
+// The entries that the encoder's scan (PairTable::findCode, from the first
+// entry on) compared the pair of `item` with: up to the one it found, all of
+// the table as it stood for a new pair (the n-th new pair, from 0, found n),
+// and every entry once the table was full.
+unsigned comparisonsOf(const Item& item) {
+  switch (item.kind) {
+    case PairKind::kRepeat:
+      return item.code - static_cast<unsigned>(kFirstCode) + 1;
+    case PairKind::kNew:
+      return item.code - static_cast<unsigned>(kFirstCode);
+    case PairKind::kNewAfterFull:
+      return kCodeCount;
+  }
+  return 0;
+}
+
 // Where a window of `count` steps from `from` ends in `total` (from < total),
 // `count` as large as it likes.
 std::size_t windowEnd(std::size_t from, std::size_t count, std::size_t total) {
@@ -348,7 +364,8 @@ std::size_t encodingSteps(const Encoding& e, std::size_t from, std::size_t count
         .put(f::kSecond, coded ? entry.second : e.items()[item.at + 1])
         .put(f::kKind, static_cast<unsigned>(item.kind))
         .put(f::kCode, item.code)
-        .put(f::kAt, static_cast<std::uint32_t>(item.at));
+        .put(f::kAt, static_cast<std::uint32_t>(item.at))
+        .put(f::kComparisons, comparisonsOf(item));
     out += f::kLayout.words;
   }
   return end - from;
@@ -399,15 +416,13 @@ std::size_t decodingTable(const Decoding& d, std::uint32_t* out) {
   return d.table.size();
 }
 
-std::size_t decodingSteps(const Decoding& d, std::size_t from, std::size_t count,
-                          std::uint32_t* out) {
-  if (from >= d.inputSize) {
-    return 0;
-  }
+namespace {
+
+// Steps `cursor` on to byte `end`, one decoderStep record at `out` for each
+// byte from `from` on; gives back the end of the records.
+std::uint32_t* putDecoderSteps(StepCursor& cursor, const unsigned char* bytes, std::size_t from,
+                               std::size_t end, std::uint32_t* out) {
   namespace f = decoderStep;
-  const std::size_t end = windowEnd(from, count, d.inputSize);
-  const std::size_t markAt = from / kIndexStride * kIndexStride;
-  StepCursor cursor(d.input, markAt, d.index[from / kIndexStride], d.table);
   while (cursor.at() < end) {
     const std::size_t i = cursor.at();
     const std::size_t written = cursor.written();
@@ -420,7 +435,7 @@ std::size_t decodingSteps(const Decoding& d, std::size_t from, std::size_t count
                            (step.dropped ? kDropped : 0u) |
                            (cursor.decoder().pairOpen ? kOpenAfter : 0u);
     Record(out, f::kLayout)
-        .put(f::kByte, d.input[i])
+        .put(f::kByte, bytes[i])
         .put(f::kKind, static_cast<unsigned>(step.kind))
         .put(f::kFlags, flags)
         .put(f::kFirst, step.pair.first)
@@ -431,7 +446,52 @@ std::size_t decodingSteps(const Decoding& d, std::size_t from, std::size_t count
         .put(f::kOut, static_cast<std::uint32_t>(written));
     out += f::kLayout.words;
   }
+  return out;
+}
+
+}  // namespace
+
+std::size_t decodingSteps(const Decoding& d, std::size_t from, std::size_t count,
+                          std::uint32_t* out) {
+  if (from >= d.inputSize) {
+    return 0;
+  }
+  const std::size_t end = windowEnd(from, count, d.inputSize);
+  const std::size_t markAt = from / kIndexStride * kIndexStride;
+  StepCursor cursor(d.input, markAt, d.index[from / kIndexStride], d.table);
+  putDecoderSteps(cursor, d.input, from, end, out);
   return end - from;
+}
+
+std::size_t encodingDecoderSteps(const Encoding& e, std::size_t from, std::size_t count,
+                                 std::uint32_t* out) {
+  if (from >= e.pairCount()) {
+    return 0;
+  }
+  const std::size_t at = e.itemAt(from);
+  const std::size_t end = e.itemAt(windowEnd(from, count, e.pairCount()));
+  // Between two items no pair is open, and the decoder's table holds the
+  // entries it made before the item's first byte.
+  std::size_t entries = 0;
+  while (entries < e.decoderTable.size() && e.decoderTable[entries].at < at) {
+    ++entries;
+  }
+  const DecodingMark mark{static_cast<std::uint32_t>(2 * from), static_cast<std::uint8_t>(entries),
+                          false, 0};
+  StepCursor cursor(e.items(), at, mark, e.decoderTable);
+  putDecoderSteps(cursor, e.items(), at, end, out);
+  return end - at;
+}
+
+std::uint64_t comparisons(const Encoding& e) {
+  std::uint64_t total = 0;
+  for (std::size_t n = 0; n < e.table.size(); ++n) {
+    total += n;                                         // the pair that made entry n, not found
+    total += std::uint64_t{e.table[n].uses} * (n + 1);  // each code found at entry n
+  }
+  const std::size_t literals = e.literalPairs();
+  const std::size_t afterFull = literals > kCodeCount ? literals - kCodeCount : 0;
+  return total + std::uint64_t{afterFull} * kCodeCount;  // every entry, none found
 }
 
 }  // namespace paircode::web

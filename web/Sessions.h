@@ -168,6 +168,18 @@ std::size_t encodingSteps(const Encoding& e, std::size_t from, std::size_t count
 // The encoder's table, one tableEntry record an entry; gives back how many.
 std::size_t encodingTable(const Encoding& e, std::uint32_t* out);
 
+// The decoder's own steps over the items of pairs [from, from + count) (fewer
+// at the end), one decoderStep record per byte at `out`, from the check's
+// decoder's table as it stood at the first item's byte; gives back how many
+// bytes. Costs at most a stride of items beyond the window's own.
+std::size_t encodingDecoderSteps(const Encoding& e, std::size_t from, std::size_t count,
+                                 std::uint32_t* out);
+
+// The comparisons that the encoder's scan made over the whole phrase: each
+// code with entry n found after n + 1, each new pair compared with all the
+// entries before it, each pair after the table filled with every entry.
+std::uint64_t comparisons(const Encoding& e);
+
 // The table that the decoder rebuilt from the compressed bytes in the check,
 // one decoderEntry record an entry; gives back how many.
 std::size_t encodingDecoderTable(const Encoding& e, std::uint32_t* out);

@@ -139,6 +139,8 @@ test("the contract's layouts hold every kind, flag and code in fields of their o
   assert.ok(fits("encoderStep", "kind", largest(pairKinds)));
   assert.ok(fits("decoderStep", "kind", largest(byteKinds)));
   assert.ok(fits("decoderStep", "flags", Object.values(stepFlags).reduce((a, b) => a | b)));
+  // A pair after the table filled is compared with every entry.
+  assert.ok(fits("encoderStep", "comparisons", format.codeCount));
   const lastCode = format.firstCode + format.codeCount - 1;
   for (const [layout, field] of [["encoderStep", "code"], ["tableEntry", "code"], ["decoderStep", "code"], ["decoderEntry", "code"]]) {
     assert.ok(fits(layout, field, lastCode), `${layout}.${field}`);

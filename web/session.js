@@ -39,8 +39,9 @@ function paircodeSessionDefinitions(scope) {
   }
 
   // Gives back the memory of `buffer`, copied where it is needed, now rather
-  // than whenever the collector comes to it: a phrase's slices and its
-  // compressed bytes are hundreds of MiB.
+  // than whenever the collector comes to it: a file's slices, read in the
+  // worker, are 16 MiB each. (A buffer that came in a message stays until
+  // the message is collected, whatever is done with it.)
   function letGoOf(buffer) {
     if (buffer && typeof buffer.transfer === "function" && !buffer.detached) {
       buffer.transfer(0);

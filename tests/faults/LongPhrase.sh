@@ -10,6 +10,7 @@
 # tools, and only their hashes are compared, so nothing of that size is held
 # in memory or written to disk by the test.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 program=$1
 
@@ -71,21 +72,12 @@ status=${PIPESTATUS[1]}
 set -e
 actual=$(cat "$work/actual")
 
-failed=0
-if [ "$status" -ne 0 ]; then
-  echo "exit status $status, expected 0" >&2
-  failed=1
-fi
-if [ -s "$work/errors" ]; then
-  echo "standard error, expected empty:" >&2
-  head -c 1000 "$work/errors" >&2
-  failed=1
-fi
+status_is "$status" 0 || failed=1
+nothing_in "$work/errors" || failed=1
 if [ "$actual" != "$expected" ]; then
   echo "standard output differs from the expected output" >&2
   echo "  expected sha256 $expected" >&2
   echo "  actual   sha256 $actual" >&2
   failed=1
 fi
-[ "$failed" -eq 0 ] && echo "256 MiB phrase: output as expected ($actual)"
-exit "$failed"
+finish "256 MiB phrase: output as expected ($actual)"

@@ -95,15 +95,31 @@ var PaircodeCoder = (function () {
     }
   }
 
-  function decoderTable(words, n) {
+  // A reader of one of the contract's layouts (web/Layouts.h): records of
+  // layout.words words, each field at its word, shift and width.
+  // get(words, i, name) is field `name` of record i of `words`.
+  function Records(layout) {
+    var size = layout.words;
+    var fields = {};
+    Object.keys(layout.fields).forEach(function (name) {
+      var f = layout.fields[name];
+      fields[name] = {word: f.word, shift: f.shift, mask: f.bits >= 32 ? 0xffffffff : (1 << f.bits) - 1};
+    });
+    this.words = size;
+    this.get = function (words, i, name) {
+      var f = fields[name];
+      return ((words[size * i + f.word] >>> f.shift) & f.mask) >>> 0;
+    };
+  }
+
+  function decoderTable(layout, words, n) {
     var entries = [];
     for (var i = 0; i < n; ++i) {
-      var w = words[2 * i];
       entries.push({
-        code: w & 0xff,
-        first: (w >>> 8) & 0xff,
-        second: (w >>> 16) & 0xff,
-        at: words[2 * i + 1],
+        code: layout.get(words, i, "code"),
+        first: layout.get(words, i, "first"),
+        second: layout.get(words, i, "second"),
+        at: layout.get(words, i, "at"),
       });
     }
     return entries;
@@ -164,6 +180,9 @@ var PaircodeCoder = (function () {
     var full = kinds[contract.pairKinds.full];
     var codeCount = contract.format.codeCount;
     var outOfMemory = contract.messages.outOfMemoryWhile;
+    var stepRecords = new Records(contract.layouts.encoderStep);
+    var entryRecords = new Records(contract.layouts.tableEntry);
+    var decoderEntries = new Records(contract.layouts.decoderEntry);
     this.phraseSize = u32(c.encoding_phrase_size(handle));
     this.paddedSize = u32(c.encoding_padded_size(handle));
     this.pairCount = this.paddedSize / 2;
@@ -226,39 +245,39 @@ var PaircodeCoder = (function () {
         return [];
       }
       count = Math.min(count, e.pairCount - fromPair);
-      var got = withWords(m, 2 * count, function (out) {
+      var got = withWords(m, stepRecords.words * count, function (out) {
         return u32(c.encoding_steps(h, fromPair, count, out));
       }, outOfMemory + contract.messages.compressingThePhrase);
       var steps = new Array(got.n);
+      var get = stepRecords.get;
       for (var i = 0; i < got.n; ++i) {
-        var w = got.words[2 * i];
-        var kind = kinds[(w >>> 16) & 0xff];
+        var kind = kinds[get(got.words, i, "kind")];
         steps[i] = {
           pair: fromPair + i,
           offset: 2 * (fromPair + i),
-          first: w & 0xff,
-          second: (w >>> 8) & 0xff,
+          first: get(got.words, i, "first"),
+          second: get(got.words, i, "second"),
           kind: kind,
-          code: kind === full ? null : w >>> 24,
-          at: got.words[2 * i + 1],
+          code: kind === full ? null : get(got.words, i, "code"),
+          at: get(got.words, i, "at"),
         };
       }
       return steps;
     };
     this.table = function () {
       var h = session();
-      var got = withWords(m, 4 * codeCount, function (out) {
+      var got = withWords(m, entryRecords.words * codeCount, function (out) {
         return u32(c.encoding_table(h, out));
       }, outOfMemory + contract.messages.compressingThePhrase);
       var entries = [];
+      var get = entryRecords.get;
       for (var i = 0; i < got.n; ++i) {
-        var w = got.words[4 * i];
         entries.push({
-          code: w & 0xff,
-          first: (w >>> 8) & 0xff,
-          second: (w >>> 16) & 0xff,
-          firstPair: got.words[4 * i + 1],
-          uses: got.words[4 * i + 2],
+          code: get(got.words, i, "code"),
+          first: get(got.words, i, "first"),
+          second: get(got.words, i, "second"),
+          firstPair: get(got.words, i, "firstPair"),
+          uses: get(got.words, i, "uses"),
         });
       }
       return {
@@ -269,10 +288,10 @@ var PaircodeCoder = (function () {
     };
     this.decoderTable = function () {
       var h = session();
-      var got = withWords(m, 2 * codeCount, function (out) {
+      var got = withWords(m, decoderEntries.words * codeCount, function (out) {
         return u32(c.encoding_decoder_table(h, out));
       }, outOfMemory + contract.messages.restoringThePhrase);
-      return decoderTable(got.words, got.n);
+      return decoderTable(decoderEntries, got.words, got.n);
     };
     this.free = owned.free;
   }
@@ -285,6 +304,8 @@ var PaircodeCoder = (function () {
     var flag = contract.stepFlags;
     var codeCount = contract.format.codeCount;
     var outOfMemory = contract.messages.outOfMemoryWhile + contract.messages.restoringThePhrase;
+    var stepRecords = new Records(contract.layouts.decoderStep);
+    var decoderEntries = new Records(contract.layouts.decoderEntry);
     this.inputSize = u32(c.decoding_input_size(handle));
     this.outputSize = u32(c.decoding_restored_size(handle));
     var endsOpen = c.decoding_ends_open(handle);
@@ -311,33 +332,33 @@ var PaircodeCoder = (function () {
       if (count === 0) {
         return [];
       }
-      var got = withWords(m, 4 * count, function (out) {
+      var got = withWords(m, stepRecords.words * count, function (out) {
         return u32(c.decoding_steps(h, fromByte, count, out));
       }, outOfMemory);
       var steps = new Array(got.n);
+      var get = stepRecords.get;
+      var w = got.words;
       for (var i = 0; i < got.n; ++i) {
-        var w0 = got.words[4 * i];
-        var w1 = got.words[4 * i + 1];
-        var flags = (w0 >>> 16) & 0xff;
+        var flags = get(w, i, "flags");
         steps[i] = {
           offset: fromByte + i,
-          byte: w0 & 0xff,
-          kind: kinds[(w0 >>> 8) & 0xff],
-          pair: flags & flag.pair ? [w1 & 0xff, (w1 >>> 8) & 0xff] : null,
-          code: flags & flag.codeGiven ? (w1 >>> 16) & 0xff : null,
-          dropped: flags & flag.dropped ? w1 >>> 24 : null,
-          open: flags & flag.open ? got.words[4 * i + 2] : null,
-          out: got.words[4 * i + 3],
+          byte: get(w, i, "byte"),
+          kind: kinds[get(w, i, "kind")],
+          pair: flags & flag.pair ? [get(w, i, "first"), get(w, i, "second")] : null,
+          code: flags & flag.codeGiven ? get(w, i, "code") : null,
+          dropped: flags & flag.dropped ? get(w, i, "dropped") : null,
+          open: flags & flag.open ? get(w, i, "open") : null,
+          out: get(w, i, "out"),
         };
       }
       return steps;
     };
     this.table = function () {
       var h = session();
-      var got = withWords(m, 2 * codeCount, function (out) {
+      var got = withWords(m, decoderEntries.words * codeCount, function (out) {
         return u32(c.decoding_table(h, out));
       }, outOfMemory);
-      return decoderTable(got.words, got.n);
+      return decoderTable(decoderEntries, got.words, got.n);
     };
     this.free = owned.free;
   }
@@ -356,7 +377,16 @@ var PaircodeCoder = (function () {
     // The largest phrase that fits now, in what the module's memory can still
     // grow to.
     this.largestPhrase = function () {
-      return JSON.parse(m.UTF8ToString(c.contract())).largestPhrase;
+      return JSON.parse(m.UTF8ToString(c.memory())).largestPhrase;
+    };
+    // The module's memory now, in bytes: {max, the most it can grow to;
+    // grown, how far it has grown (a module's memory never shrinks); held,
+    // what its blocks allocated and not yet freed hold; largestPhrase}.
+    // largestPhrase is the largest L with 2 (L + 2) + contract.sessionRoom
+    // <= max - grown: the phrase and its pad, the compressed bytes' room as
+    // large, and a session's working room, in what is still to grow.
+    this.memory = function () {
+      return JSON.parse(m.UTF8ToString(c.memory()));
     };
     // "out of memory while " and the step, as the console says it.
     this.outOfMemoryWhile = function (step) {

@@ -11,6 +11,7 @@
 # Exits 77 (skipped) where the file system cannot hold a sparse file that
 # large.
 set -euo pipefail
+# shellcheck source=tests/faults/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 program=$1

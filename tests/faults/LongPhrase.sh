@@ -10,6 +10,7 @@
 # tools, and only their hashes are compared, so nothing of that size is held
 # in memory or written to disk by the test.
 set -euo pipefail
+# shellcheck source=tests/faults/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 program=$1

@@ -8,6 +8,7 @@
 # Standard input is /dev/zero: a line that never ends, so the phrase grows
 # until memory runs out, whatever the limit.
 set -euo pipefail
+# shellcheck source=tests/faults/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 program=$1

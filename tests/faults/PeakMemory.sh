@@ -15,6 +15,7 @@
 # the compressed phrase's room too short, so that it grew to twice its size
 # with a copy, runs out of memory here.
 set -euo pipefail
+# shellcheck source=tests/faults/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 program=$1

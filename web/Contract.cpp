@@ -74,6 +74,7 @@ std::string contract() {
   errorKinds.member("none", static_cast<std::uint64_t>(kNoError));
   errorKinds.member("refused", static_cast<std::uint64_t>(kRefused));
   errorKinds.member("outOfMemory", static_cast<std::uint64_t>(kOutOfMemory));
+  errorKinds.member("invalid", static_cast<std::uint64_t>(kInvalid));
   errorKinds.end();
 
   JsonObject words = all.object("messages");
@@ -92,7 +93,6 @@ std::string contract() {
   labels.end();
 
   all.member("indexStride", kIndexStride);
-  all.member("checkPairs", kCheckPairs);
   all.member("sessionRoom", kSessionRoom);
   all.member("largestPhrase", largestPhrase(memoryReach()));
   all.end();
@@ -107,6 +107,7 @@ std::string memory() {
   all.member("grown", reach.grown);
   all.member("held", reach.held);
   all.member("largestPhrase", largestPhrase(reach));
+  all.member("largestDecoding", largestDecoding(reach));
   all.end();
   return out;
 }

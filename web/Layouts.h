@@ -50,17 +50,25 @@ class Record {
   std::uint32_t* out_;
 };
 
+// Field `field` of the record at `words`.
+inline std::uint32_t get(const std::uint32_t* words, const Field& field) {
+  const std::uint32_t mask = field.bits >= 32 ? ~0u : (1u << field.bits) - 1;
+  return (words[field.word] >> field.shift) & mask;
+}
+
 // A pair's step (paircode_encoding_steps): its characters, its kind
 // (pairKinds of the contract), its code (0 for a pair written after the table
-// filled), and where its item starts in the compressed bytes.
+// filled), where its item starts in the compressed bytes, and the entries
+// that the encoder's scan compared it with.
 namespace encoderStep {
 inline constexpr Field kFirst{"first", 0, 0, 8};
 inline constexpr Field kSecond{"second", 0, 8, 8};
 inline constexpr Field kKind{"kind", 0, 16, 8};
 inline constexpr Field kCode{"code", 0, 24, 8};
 inline constexpr Field kAt{"at", 1, 0, 32};
-inline constexpr Field kFields[] = {kFirst, kSecond, kKind, kCode, kAt};
-inline constexpr Layout kLayout = layoutOf("encoderStep", 2, kFields);
+inline constexpr Field kComparisons{"comparisons", 2, 0, 16};
+inline constexpr Field kFields[] = {kFirst, kSecond, kKind, kCode, kAt, kComparisons};
+inline constexpr Layout kLayout = layoutOf("encoderStep", 3, kFields);
 }  // namespace encoderStep
 
 // An entry of the encoder's table (paircode_encoding_table): its code and

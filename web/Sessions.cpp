@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "coder/Format.h"
+#include "coder/NotedCodec.h"
 #include "coder/PairCodec.h"
 #include "coder/PairTable.h"
 #include "coder/ReferenceCoder.h"
@@ -136,32 +137,6 @@ class StepCursor {
   std::string chars_;  // a step's characters: two at most, in the string itself
 };
 
-// One pass over the items: the index, and the table as the encoder grew it
-// (a code item is a later use of the entry it names).
-void readItems(Encoding& e) {
-  const std::size_t pairCount = e.pairCount();
-  std::uint32_t uses[kCodeCount] = {};
-  e.index.reserve(pairCount / kIndexStride + 1);
-  ItemCursor cursor(e.items(), 0, {0, 0});
-  while (cursor.pair() < pairCount) {
-    if (cursor.pair() % kIndexStride == 0) {
-      e.index.push_back(cursor.mark());
-    }
-    const std::size_t pair = cursor.pair();
-    const Item item = cursor.next();
-    if (item.kind == PairKind::kRepeat) {
-      ++uses[item.code - kFirstCode];
-    } else if (item.kind == PairKind::kNew) {
-      e.table.push_back({item.code, e.items()[item.at], e.items()[item.at + 1],
-                         static_cast<std::uint32_t>(pair), 0});
-    }
-  }
-  e.literalPairs = cursor.literals();
-  for (TableEntry& entry : e.table) {
-    entry.uses = uses[entry.code - kFirstCode];
-  }
-}
-
 // Restores pairs [from, to) into `out` with the fast decoder, from the
 // compressed bytes alone. The decoder starts each call with an empty table, so
 // the items are led by the literal pairs that the table held at `from`: as a
@@ -179,9 +154,25 @@ void restorePairs(const Encoding& e, std::size_t from, std::size_t to, std::stri
     scratch += static_cast<char>(e.table[n].first);
     scratch += static_cast<char>(e.table[n].second);
   }
-  scratch.append(e.compressed, at, end - at);
+  scratch.append(reinterpret_cast<const char*>(e.compressed) + at, end - at);
   paircode::uncompressPhraseInto(scratch, out);
   out.erase(0, 2 * known);
+}
+
+// The entries that the encoder's scan (PairTable::findCode, from the first
+// entry on) compared the pair of `item` with: up to the one it found, all of
+// the table as it stood for a new pair (the n-th new pair, from 0, found n),
+// and every entry once the table was full.
+unsigned comparisonsOf(const Item& item) {
+  switch (item.kind) {
+    case PairKind::kRepeat:
+      return item.code - static_cast<unsigned>(kFirstCode) + 1;
+    case PairKind::kNew:
+      return item.code - static_cast<unsigned>(kFirstCode);
+    case PairKind::kNewAfterFull:
+      return kCodeCount;
+  }
+  return 0;
 }
 
 // Where a window of `count` steps from `from` ends in `total` (from < total),
@@ -199,10 +190,23 @@ void putDecoderEntry(const DecoderEntry& entry, std::uint32_t* out) {
       .put(f::kAt, entry.at);
 }
 
+// The words before the marks in state().
+constexpr std::size_t kStateHead = 6;
+
+void putTableEntry(const TableEntry& entry, std::uint32_t* out) {
+  namespace f = tableEntry;
+  Record(out, f::kLayout)
+      .put(f::kCode, entry.code)
+      .put(f::kFirst, entry.first)
+      .put(f::kSecond, entry.second)
+      .put(f::kFirstPair, entry.firstPair)
+      .put(f::kUses, entry.uses);
+}
+
 }  // namespace
 
 Encoding::~Encoding() {
-  std::free(padded);
+  std::free(compressed);
 }
 
 ItemCursor Encoding::cursorAt(std::size_t pair) const {
@@ -212,35 +216,121 @@ ItemCursor Encoding::cursorAt(std::size_t pair) const {
 }
 
 std::size_t Encoding::itemAt(std::size_t pair) const {
-  return pair < pairCount() ? cursorAt(pair).at() : compressed.size();
+  return pair < pairCount() ? cursorAt(pair).at() : compressedSize;
 }
 
 Decoding::~Decoding() {
   std::free(input);
 }
 
-void encode(Encoding& e, std::size_t size) {
+void encode(Encoding& e, unsigned char* phrase, std::size_t size) {
+  e.compressed = phrase;
+  CompressionNotes notes;
+  RestoreComparison restored;
   e.phraseSize = size;
-  e.compressed = paircode::compressPhrase(textOf(e.padded, size));
   e.paddedSize = size + size % 2;
-  if (size % 2 != 0) {
-    e.padded[size] = paircode::kPadCharacter;
+  e.compressedSize = compressPhraseInPlace(e.compressed, size, kIndexStride, notes, restored);
+  // Cut in place: the rest of the block goes back to the heap, unmoved.
+  if (void* cut = std::realloc(e.compressed, std::max<std::size_t>(e.compressedSize, 1))) {
+    e.compressed = static_cast<unsigned char*>(cut);
   }
-  readItems(e);
+  e.index.reserve(notes.marks.size());
+  for (std::size_t i = 0; i < notes.marks.size(); ++i) {
+    const std::size_t at = notes.marks[i];
+    e.index.push_back(
+        {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at - i * kIndexStride)});
+  }
+  for (std::size_t n = 0; n < notes.entries.size(); ++n) {
+    const CompressionNotes::Entry& entry = notes.entries[n];
+    e.table.push_back({newPairCode(n), entry.pair.first, entry.pair.second,
+                       static_cast<std::uint32_t>(entry.firstPair), 0});
+  }
+  e.restoredSize = restored.restoredSize;
+  e.restoredMatches = restored.matches;
+  for (std::size_t n = 0; n < restored.entries.size(); ++n) {
+    const RestoreComparison::Entry& entry = restored.entries[n];
+    e.decoderTable.push_back({newPairCode(n), entry.pair.first, entry.pair.second,
+                              static_cast<std::uint32_t>(entry.enteredAt)});
+    // The codes that named an entry are its uses, in the encoder's table too:
+    // they are the same bytes.
+    if (n < e.table.size()) {
+      e.table[n].uses = entry.uses;
+    }
+  }
 }
 
-void checkRestored(Encoding& e) {
-  std::string scratch;
-  std::string window;
-  e.restoredSize = 0;
-  e.restoredMatches = true;
-  for (std::size_t from = 0; from < e.pairCount(); from += kCheckPairs) {
-    const std::size_t to = std::min(from + kCheckPairs, e.pairCount());
-    restorePairs(e, from, to, scratch, window);
-    e.restoredMatches = e.restoredMatches && window.size() == 2 * (to - from) &&
-                        std::memcmp(window.data(), e.padded + 2 * from, window.size()) == 0;
-    e.restoredSize += window.size();
+std::size_t stateWords(const Encoding& e) {
+  return kStateHead + e.index.size() + tableEntry::kLayout.words * e.table.size() +
+         decoderEntry::kLayout.words * e.decoderTable.size();
+}
+
+void state(const Encoding& e, std::uint32_t* out) {
+  *out++ = static_cast<std::uint32_t>(e.phraseSize);
+  *out++ = static_cast<std::uint32_t>(e.restoredSize);
+  *out++ = e.restoredMatches ? 1 : 0;
+  *out++ = static_cast<std::uint32_t>(e.index.size());
+  *out++ = static_cast<std::uint32_t>(e.table.size());
+  *out++ = static_cast<std::uint32_t>(e.decoderTable.size());
+  for (const EncodingMark& mark : e.index) {
+    *out++ = mark.at;
   }
+  for (const TableEntry& entry : e.table) {
+    putTableEntry(entry, out);
+    out += tableEntry::kLayout.words;
+  }
+  for (const DecoderEntry& entry : e.decoderTable) {
+    putDecoderEntry(entry, out);
+    out += decoderEntry::kLayout.words;
+  }
+}
+
+bool view(Encoding& e, unsigned char* compressed, std::size_t size, const std::uint32_t* words,
+          std::size_t wordCount) {
+  e.compressed = compressed;
+  e.compressedSize = size;
+  if (wordCount < kStateHead) {
+    return false;
+  }
+  const std::size_t marks = words[3];
+  const std::size_t entries = words[4];
+  const std::size_t decoderEntries = words[5];
+  e.phraseSize = words[0];
+  e.paddedSize = e.phraseSize + e.phraseSize % 2;
+  const std::size_t pairCount = e.pairCount();
+  // The words must tell of these bytes: as many marks as strides, each after
+  // the one before and within the bytes, and no more entries than codes.
+  if (entries > kCodeCount || decoderEntries > kCodeCount ||
+      marks != (pairCount + kIndexStride - 1) / kIndexStride ||
+      wordCount != kStateHead + marks + tableEntry::kLayout.words * entries +
+                       decoderEntry::kLayout.words * decoderEntries ||
+      size < pairCount || size - pairCount > pairCount) {
+    return false;
+  }
+  e.restoredSize = words[1];
+  e.restoredMatches = words[2] != 0;
+  const std::uint32_t* at = words + kStateHead;
+  for (std::size_t i = 0; i < marks; ++i) {
+    const std::size_t pair = i * kIndexStride;
+    const std::size_t offset = at[i];
+    if (offset < pair || offset - pair > pair || offset >= size || (i > 0 && offset <= at[i - 1])) {
+      return false;
+    }
+    e.index.push_back(
+        {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(offset - pair)});
+  }
+  at += marks;
+  namespace t = tableEntry;
+  for (std::size_t n = 0; n < entries; ++n, at += t::kLayout.words) {
+    e.table.push_back({newPairCode(n), static_cast<unsigned char>(get(at, t::kFirst)),
+                       static_cast<unsigned char>(get(at, t::kSecond)), get(at, t::kFirstPair),
+                       get(at, t::kUses)});
+  }
+  namespace d = decoderEntry;
+  for (std::size_t n = 0; n < decoderEntries; ++n, at += d::kLayout.words) {
+    e.decoderTable.push_back({newPairCode(n), static_cast<unsigned char>(get(at, d::kFirst)),
+                              static_cast<unsigned char>(get(at, d::kSecond)), get(at, d::kAt)});
+  }
+  return true;
 }
 
 std::size_t restoreWindow(const Encoding& e, std::size_t from, std::size_t count,
@@ -261,74 +351,57 @@ std::size_t encodingSteps(const Encoding& e, std::size_t from, std::size_t count
   const std::size_t end = windowEnd(from, count, e.pairCount());
   ItemCursor cursor = e.cursorAt(from);
   while (cursor.pair() < end) {
-    const std::size_t k = cursor.pair();
     const Item item = cursor.next();
+    // The pair from its item: a literal pair is itself, a code its entry's.
+    const std::size_t n = item.code - static_cast<std::size_t>(kFirstCode);
+    const bool coded = item.kind == PairKind::kRepeat;
+    const TableEntry none{};
+    const TableEntry& entry = coded && n < e.table.size() ? e.table[n] : none;
     Record(out, f::kLayout)
-        .put(f::kFirst, e.padded[2 * k])
-        .put(f::kSecond, e.padded[2 * k + 1])
+        .put(f::kFirst, coded ? entry.first : e.items()[item.at])
+        .put(f::kSecond, coded ? entry.second : e.items()[item.at + 1])
         .put(f::kKind, static_cast<unsigned>(item.kind))
         .put(f::kCode, item.code)
-        .put(f::kAt, static_cast<std::uint32_t>(item.at));
+        .put(f::kAt, static_cast<std::uint32_t>(item.at))
+        .put(f::kComparisons, comparisonsOf(item));
     out += f::kLayout.words;
   }
   return end - from;
 }
 
 std::size_t encodingTable(const Encoding& e, std::uint32_t* out) {
-  namespace f = tableEntry;
   for (const TableEntry& entry : e.table) {
-    Record(out, f::kLayout)
-        .put(f::kCode, entry.code)
-        .put(f::kFirst, entry.first)
-        .put(f::kSecond, entry.second)
-        .put(f::kFirstPair, entry.firstPair)
-        .put(f::kUses, entry.uses);
-    out += f::kLayout.words;
+    putTableEntry(entry, out);
+    out += tableEntry::kLayout.words;
   }
   return e.table.size();
 }
 
-// Only a literal adds an entry (D4), so the decoder is stepped only as far as
-// the table fills or the last literal, and not over the codes that follow.
 std::size_t encodingDecoderTable(const Encoding& e, std::uint32_t* out) {
-  std::size_t size = e.compressed.size();
-  while (size > 0 && paircode::isCode(e.items()[size - 1])) {
-    --size;
+  for (const DecoderEntry& entry : e.decoderTable) {
+    putDecoderEntry(entry, out);
+    out += decoderEntry::kLayout.words;
   }
-  std::size_t count = 0;
-  StepCursor cursor(e.items());
-  while (cursor.at() < size && !cursor.decoder().table.full()) {
-    const std::size_t at = cursor.at();
-    const reference::DecodedByte step = cursor.next();
-    if (StepCursor::gaveCode(step)) {
-      putDecoderEntry(
-          {step.code, step.pair.first, step.pair.second, static_cast<std::uint32_t>(at)}, out);
-      out += decoderEntry::kLayout.words;
-      ++count;
-    }
-  }
-  return count;
+  return e.decoderTable.size();
 }
 
-// The whole input through the reference decoder's steps: the index and the
-// table, and what is open at the end.
+// The fast decoder, noting its state every kIndexStride bytes and its table
+// as it goes: no pass of the reference decoder's over the input.
 void decode(Decoding& d) {
-  d.restored = paircode::uncompressPhrase(textOf(d.input, d.inputSize));
-  StepCursor cursor(d.input);
-  d.index.reserve(d.inputSize / kIndexStride + 1);
-  while (cursor.at() < d.inputSize) {
-    if (cursor.at() % kIndexStride == 0) {
-      d.index.push_back(cursor.mark());
-    }
-    const std::size_t at = cursor.at();
-    const reference::DecodedByte step = cursor.next();
-    if (StepCursor::gaveCode(step)) {
-      d.table.push_back(
-          {step.code, step.pair.first, step.pair.second, static_cast<std::uint32_t>(at)});
-    }
+  DecodingNotes notes;
+  d.restored = uncompressPhraseNoted(textOf(d.input, d.inputSize), kIndexStride, notes);
+  d.index.reserve(notes.marks.size());
+  for (const DecodingNotes::State& mark : notes.marks) {
+    d.index.push_back({static_cast<std::uint32_t>(mark.out),
+                       static_cast<std::uint8_t>(mark.tableSize), mark.pairOpen, mark.openFirst});
   }
-  d.endsOpen = cursor.decoder().pairOpen;
-  d.endsOpenFirst = cursor.decoder().openFirst;
+  for (std::size_t n = 0; n < notes.entries.size(); ++n) {
+    const RestoreComparison::Entry& entry = notes.entries[n];
+    d.table.push_back({newPairCode(n), entry.pair.first, entry.pair.second,
+                       static_cast<std::uint32_t>(entry.enteredAt)});
+  }
+  d.endsOpen = notes.end.pairOpen;
+  d.endsOpenFirst = notes.end.openFirst;
 }
 
 std::size_t decodingTable(const Decoding& d, std::uint32_t* out) {
@@ -339,15 +412,13 @@ std::size_t decodingTable(const Decoding& d, std::uint32_t* out) {
   return d.table.size();
 }
 
-std::size_t decodingSteps(const Decoding& d, std::size_t from, std::size_t count,
-                          std::uint32_t* out) {
-  if (from >= d.inputSize) {
-    return 0;
-  }
+namespace {
+
+// Steps `cursor` on to byte `end`, one decoderStep record at `out` for each
+// byte from `from` on; gives back the end of the records.
+std::uint32_t* putDecoderSteps(StepCursor& cursor, const unsigned char* bytes, std::size_t from,
+                               std::size_t end, std::uint32_t* out) {
   namespace f = decoderStep;
-  const std::size_t end = windowEnd(from, count, d.inputSize);
-  const std::size_t markAt = from / kIndexStride * kIndexStride;
-  StepCursor cursor(d.input, markAt, d.index[from / kIndexStride], d.table);
   while (cursor.at() < end) {
     const std::size_t i = cursor.at();
     const std::size_t written = cursor.written();
@@ -360,7 +431,7 @@ std::size_t decodingSteps(const Decoding& d, std::size_t from, std::size_t count
                            (step.dropped ? kDropped : 0u) |
                            (cursor.decoder().pairOpen ? kOpenAfter : 0u);
     Record(out, f::kLayout)
-        .put(f::kByte, d.input[i])
+        .put(f::kByte, bytes[i])
         .put(f::kKind, static_cast<unsigned>(step.kind))
         .put(f::kFlags, flags)
         .put(f::kFirst, step.pair.first)
@@ -371,7 +442,52 @@ std::size_t decodingSteps(const Decoding& d, std::size_t from, std::size_t count
         .put(f::kOut, static_cast<std::uint32_t>(written));
     out += f::kLayout.words;
   }
+  return out;
+}
+
+}  // namespace
+
+std::size_t decodingSteps(const Decoding& d, std::size_t from, std::size_t count,
+                          std::uint32_t* out) {
+  if (from >= d.inputSize) {
+    return 0;
+  }
+  const std::size_t end = windowEnd(from, count, d.inputSize);
+  const std::size_t markAt = from / kIndexStride * kIndexStride;
+  StepCursor cursor(d.input, markAt, d.index[from / kIndexStride], d.table);
+  putDecoderSteps(cursor, d.input, from, end, out);
   return end - from;
+}
+
+std::size_t encodingDecoderSteps(const Encoding& e, std::size_t from, std::size_t count,
+                                 std::uint32_t* out) {
+  if (from >= e.pairCount()) {
+    return 0;
+  }
+  const std::size_t at = e.itemAt(from);
+  const std::size_t end = e.itemAt(windowEnd(from, count, e.pairCount()));
+  // Between two items no pair is open, and the decoder's table holds the
+  // entries it made before the item's first byte.
+  std::size_t entries = 0;
+  while (entries < e.decoderTable.size() && e.decoderTable[entries].at < at) {
+    ++entries;
+  }
+  const DecodingMark mark{static_cast<std::uint32_t>(2 * from), static_cast<std::uint8_t>(entries),
+                          false, 0};
+  StepCursor cursor(e.items(), at, mark, e.decoderTable);
+  putDecoderSteps(cursor, e.items(), at, end, out);
+  return end - at;
+}
+
+std::uint64_t comparisons(const Encoding& e) {
+  std::uint64_t total = 0;
+  for (std::size_t n = 0; n < e.table.size(); ++n) {
+    total += n;                                         // the pair that made entry n, not found
+    total += std::uint64_t{e.table[n].uses} * (n + 1);  // each code found at entry n
+  }
+  const std::size_t literals = e.literalPairs();
+  const std::size_t afterFull = literals > kCodeCount ? literals - kCodeCount : 0;
+  return total + std::uint64_t{afterFull} * kCodeCount;  // every entry, none found
 }
 
 }  // namespace paircode::web

@@ -125,6 +125,30 @@ var PaircodeCoder = (function () {
     return entries;
   }
 
+  // The decoder's steps of `n` decoderStep records, the first at byte
+  // `fromByte`: {offset, byte, kind, pair, code, dropped, open, out}, each
+  // null where the step has none.
+  function decoderSteps(contract, records, words, n, fromByte) {
+    var kinds = namesByValue(contract.byteKinds);
+    var flag = contract.stepFlags;
+    var get = records.get;
+    var steps = new Array(n);
+    for (var i = 0; i < n; ++i) {
+      var flags = get(words, i, "flags");
+      steps[i] = {
+        offset: fromByte + i,
+        byte: get(words, i, "byte"),
+        kind: kinds[get(words, i, "kind")],
+        pair: flags & flag.pair ? [get(words, i, "first"), get(words, i, "second")] : null,
+        code: flags & flag.codeGiven ? get(words, i, "code") : null,
+        dropped: flags & flag.dropped ? get(words, i, "dropped") : null,
+        open: flags & flag.open ? get(words, i, "open") : null,
+        out: get(words, i, "out"),
+      };
+    }
+    return steps;
+  }
+
   // A session's handle while it lives: session() gives it, or throws once
   // free() has handed it back to `freeIt`.
   function Handle(handle, freeIt, what) {
@@ -183,15 +207,16 @@ var PaircodeCoder = (function () {
     var stepRecords = new Records(contract.layouts.encoderStep);
     var entryRecords = new Records(contract.layouts.tableEntry);
     var decoderEntries = new Records(contract.layouts.decoderEntry);
+    var decoderStepRecords = new Records(contract.layouts.decoderStep);
     this.phraseSize = u32(c.encoding_phrase_size(handle));
     this.paddedSize = u32(c.encoding_padded_size(handle));
     this.pairCount = this.paddedSize / 2;
     this.compressedSize = u32(c.encoding_compressed_size(handle));
-    // What the coder's own decoder gave back, checked against the phrase in
-    // the module rather than assumed: set once Coder's checked() has run.
-    this.restoredSize = 0;
-    this.restoredMatches = false;
-    this.handle = handle;
+    // What the coder's own decoder gave back from the compressed bytes,
+    // checked against the phrase in the module as it was coded, rather than
+    // assumed.
+    this.restoredSize = u32(c.encoding_restored_size(handle));
+    this.restoredMatches = c.encoding_restored_matches(handle) === 1;
     // Compressed bytes [from, to), all of them by default.
     this.compressed = function (from, to) {
       var h = session();
@@ -206,11 +231,14 @@ var PaircodeCoder = (function () {
         type: "application/octet-stream",
       });
     };
-    // The padded phrase's bytes [from, to).
+    // The padded phrase's bytes [from, to), all of them by default: restored
+    // from the compressed bytes, since the encoding does not hold the phrase.
     this.padded = function (from, to) {
-      var h = session();
+      session();
       var r = range(from, to, e.paddedSize);
-      return bytesAt(m, c.encoding_padded(h), r.from, r.to);
+      var first = Math.floor(r.from / 2);
+      var pairs = e.restored(first, Math.ceil(r.to / 2) - first);
+      return pairs.slice(r.from - 2 * first, r.to - 2 * first);
     };
     // Where pair `pair`'s item starts in the compressed bytes.
     this.itemAt = function (pair) {
@@ -238,6 +266,13 @@ var PaircodeCoder = (function () {
         m._free(pointer);
       }
     };
+    // The steps of pairs [fromPair, fromPair + count), fewer at the end:
+    // {pair, offset (in the padded phrase), first, second, kind (pairKinds),
+    // code (null for a pair written as it is once the table was full), at
+    // (its item's offset in the compressed bytes), comparisons (the entries
+    // that the encoder's scan compared it with: i + 1 for the code of entry
+    // i, n for the n-th new pair from 0, every entry once the table was
+    // full)}. Costs at most a stride of pairs (indexStride) beyond the window.
     this.steps = function (fromPair, count) {
       var h = session();
       checkWindow(fromPair, count);
@@ -260,6 +295,7 @@ var PaircodeCoder = (function () {
           kind: kind,
           code: kind === full ? null : get(got.words, i, "code"),
           at: get(got.words, i, "at"),
+          comparisons: get(got.words, i, "comparisons"),
         };
       }
       return steps;
@@ -286,12 +322,77 @@ var PaircodeCoder = (function () {
         literalAfterFull: u32(c.encoding_literal_after_full(h)),
       };
     };
+    // The table that the decoder rebuilt from the compressed bytes in its
+    // own pass (the check's), not the encoder's: [{code, first, second, at}],
+    // `at` the offset of the literal at which the decoder entered it.
     this.decoderTable = function () {
       var h = session();
       var got = withWords(m, decoderEntries.words * codeCount, function (out) {
         return u32(c.encoding_decoder_table(h, out));
       }, outOfMemory + contract.messages.restoringThePhrase);
       return decoderTable(decoderEntries, got.words, got.n);
+    };
+    // The decoder's own steps over the compressed bytes of pairs
+    // [fromPair, fromPair + count), fewer at the end: {from, the first byte's
+    // offset (itemAt(fromPair)); steps, as a Decoding's steps() gives them,
+    // each byte's offset in the compressed bytes and its output's in the
+    // padded phrase; table, the decoder's entries as decoderTable() gives
+    // them that it had made before the first byte}. Costs at most a stride of
+    // pairs beyond the window, wherever it lies.
+    this.decoderSteps = function (fromPair, count) {
+      var h = session();
+      checkWindow(fromPair, count);
+      if (fromPair >= e.pairCount) {
+        return {from: e.compressedSize, steps: [], table: []};
+      }
+      count = Math.min(count, e.pairCount - fromPair);
+      var from = e.itemAt(fromPair);
+      var bytes = e.itemAt(fromPair + count) - from;
+      var got = withWords(m, decoderStepRecords.words * bytes, function (out) {
+        return u32(c.encoding_decoder_steps(h, fromPair, count, out));
+      }, outOfMemory + contract.messages.restoringThePhrase);
+      return {
+        from: from,
+        steps: decoderSteps(contract, decoderStepRecords, got.words, got.n, from),
+        table: e.decoderTable().filter(function (entry) {
+          return entry.at < from;
+        }),
+      };
+    };
+    // The comparisons that the encoder's scan made over the whole phrase,
+    // the sum of every step's: from the table's uses and the pairs written as
+    // they are once it was full, with no pass over the steps.
+    this.comparisons = c.encoding_comparisons(handle);
+    // Gives the encoding out of this module, for another one to take up
+    // with Coder's openView(), and frees it here: {compressed, an
+    // ArrayBuffer of the compressed bytes; state, a Uint32Array of the index
+    // marks and the tables, of the module's own layout; summary: phraseSize,
+    // paddedSize, pairCount, compressedSize, restoredSize, restoredMatches,
+    // comparisons}.
+    // Both buffers can be transferred: postMessage(released,
+    // [released.compressed, released.state.buffer]). A module's memory never
+    // shrinks, so the worker that coded a large phrase gives it out so and
+    // ends, and a fresh module holds the compressed bytes alone.
+    this.release = function () {
+      var h = session();
+      var words = u32(c.encoding_state_words(h));
+      var state = withWords(m, words, function (out) {
+        c.encoding_state(h, out);
+        return words;
+      }, outOfMemory + contract.messages.restoringThePhrase).words;
+      var at = u32(c.encoding_compressed(h));
+      var compressed = m.HEAPU8.slice(at, at + e.compressedSize).buffer;
+      var summary = {
+        phraseSize: e.phraseSize,
+        paddedSize: e.paddedSize,
+        pairCount: e.pairCount,
+        compressedSize: e.compressedSize,
+        restoredSize: e.restoredSize,
+        restoredMatches: e.restoredMatches,
+        comparisons: e.comparisons,
+      };
+      owned.free();
+      return {compressed: compressed, state: state, summary: summary};
     };
     this.free = owned.free;
   }
@@ -300,8 +401,6 @@ var PaircodeCoder = (function () {
     var d = this;
     var owned = new Handle(handle, c.decoding_free, "decoder");
     var session = owned.session;
-    var kinds = namesByValue(contract.byteKinds);
-    var flag = contract.stepFlags;
     var codeCount = contract.format.codeCount;
     var outOfMemory = contract.messages.outOfMemoryWhile + contract.messages.restoringThePhrase;
     var stepRecords = new Records(contract.layouts.decoderStep);
@@ -335,23 +434,7 @@ var PaircodeCoder = (function () {
       var got = withWords(m, stepRecords.words * count, function (out) {
         return u32(c.decoding_steps(h, fromByte, count, out));
       }, outOfMemory);
-      var steps = new Array(got.n);
-      var get = stepRecords.get;
-      var w = got.words;
-      for (var i = 0; i < got.n; ++i) {
-        var flags = get(w, i, "flags");
-        steps[i] = {
-          offset: fromByte + i,
-          byte: get(w, i, "byte"),
-          kind: kinds[get(w, i, "kind")],
-          pair: flags & flag.pair ? [get(w, i, "first"), get(w, i, "second")] : null,
-          code: flags & flag.codeGiven ? get(w, i, "code") : null,
-          dropped: flags & flag.dropped ? get(w, i, "dropped") : null,
-          open: flags & flag.open ? get(w, i, "open") : null,
-          out: get(w, i, "out"),
-        };
-      }
-      return steps;
+      return decoderSteps(contract, stepRecords, got.words, got.n, fromByte);
     };
     this.table = function () {
       var h = session();
@@ -423,29 +506,48 @@ var PaircodeCoder = (function () {
       return pointer;
     }
     // Sessions on bytes of JavaScript's, copied in, or on the first `size`
-    // bytes of a room, which the session takes over. An encoding restores its
-    // phrase and checks it before it is given back; `onRestoring`, if given,
-    // is called as that starts.
-    function checked(e, onRestoring) {
+    // bytes of a room, which the session takes over. An encoding's phrase is
+    // restored and checked as it is coded; `onRestoring`, if given, is called
+    // once that is done, for a caller that shows the phases as they were.
+    function coded(e, onRestoring) {
       if (onRestoring) {
         onRestoring();
       }
-      if (c.encoding_check(e.handle) !== 1) {
-        var err = lastError(m, c, contract);
-        e.free();
-        throw err;
-      }
-      e.restoredSize = u32(c.encoding_restored_size(e.handle));
-      e.restoredMatches = c.encoding_restored_matches(e.handle) === 1;
-      delete e.handle;
       return e;
     }
     this.encode = function (phrase, onRestoring) {
       var pointer = copyIn("encode(phrase)", phrase, messages.compressingThePhrase);
-      return checked(start(c.encode, pointer, phrase.length, Encoding), onRestoring);
+      return coded(start(c.encode, pointer, phrase.length, Encoding), onRestoring);
     };
     this.encodeRoom = function (room, size, onRestoring) {
-      return checked(start(c.encode, room.take(), Math.min(size, room.size), Encoding), onRestoring);
+      return coded(start(c.encode, room.take(), Math.min(size, room.size), Encoding), onRestoring);
+    };
+    // An encoding taken up from what release() gave, in this module or
+    // another: the compressed bytes are copied into this module's memory once
+    // (the ArrayBuffer may then be let go), and it answers every call an
+    // encoding does, windows of the phrase included, from them, the marks and
+    // the tables.
+    this.openView = function (released) {
+      if (!released || !(released.compressed instanceof ArrayBuffer) ||
+          !(released.state instanceof Uint32Array)) {
+        throw new TypeError("openView(released): what an encoding's release() gave");
+      }
+      var bytes = new Uint8Array(released.compressed);
+      var words = released.state;
+      var wordsAt = u32(m._malloc(4 * Math.max(words.length, 1)));
+      if (wordsAt === 0) {
+        throw PaircodeError(messages.outOfMemoryWhile + messages.restoringThePhrase);
+      }
+      try {
+        m.HEAPU32.set(words, wordsAt / 4);
+        var pointer = copyIn("openView(released)", bytes, messages.restoringThePhrase);
+        // The view takes the bytes over, also when it cannot be made.
+        return start(function (at, size) {
+          return c.view(at, size, wordsAt, words.length);
+        }, pointer, bytes.length, Encoding);
+      } finally {
+        m._free(wordsAt);
+      }
     };
     this.decode = function (bytes) {
       var pointer = copyIn("decode(bytes)", bytes, messages.restoringThePhrase);

@@ -42,7 +42,7 @@ if ! truncate -s "$fileBytes" "$work/file" 2>"$work/errors"; then
   exit 77
 fi
 {
-  printf 'Uncompressed Phrase : '
+  words restoredLabel
   cat "$work/line"
   printf '\n'
 } >"$work/expected"

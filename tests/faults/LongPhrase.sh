@@ -18,9 +18,10 @@ program=$1
 # 256 MiB: 2^28 bytes, 2^19 cycles of 512 bytes.
 readonly kCycles=$((1 << 19))
 readonly kCycleBytes=512
-readonly kPrompt='Enter Phrase        : '
-readonly kCompressedLabel='Compressed Phrase   : '
-readonly kRestoredLabel='Uncompressed Phrase : '
+kPrompt=$(words prompt)
+kCompressedLabel=$(words compressedLabel)
+kRestoredLabel=$(words restoredLabel)
+readonly kPrompt kCompressedLabel kRestoredLabel
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/paircode-long-phrase.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -27,10 +27,10 @@ run_limited "$kLimitKiB" "$kTimeoutSeconds" "$program" </dev/zero >"$work/output
   status=$?
 
 status_is "$status" 1 || failed=1
-holds "$work/errors" "paircode: out of memory while reading the phrase" "standard error" || failed=1
+holds "$work/errors" "$(words prefix)$(words outOfMemoryWhile step "$(words readingThePhrase)")" "standard error" || failed=1
 if [ "$(wc -l <"$work/errors")" -ne 1 ]; then
   echo "standard error, expected one line" >&2
   failed=1
 fi
-holds "$work/output" "Enter Phrase        : " "standard output" || failed=1
+holds "$work/output" "$(words prompt)" "standard output" || failed=1
 finish "out of memory while reading: reported, no result line"

@@ -62,7 +62,7 @@ sentence "$kPhraseBytes" >"$work/compressible"
 # the phrase padded to an even length.
 for phrase in compressible incompressible; do
   {
-    printf 'Uncompressed Phrase : '
+    words restoredLabel
     cat "$work/$phrase"
     [ $(($(wc -c <"$work/$phrase") % 2)) -eq 0 ] || printf ' '
     printf '\n'

@@ -5,6 +5,25 @@
 
 failed=0
 
+# words NAME [PLACEHOLDER VALUE]...: the console's words NAME, as the tests
+# hold them in tests/words/console-words.json (one "name": "words" a line),
+# each {PLACEHOLDER} given replaced by its VALUE.
+words() {
+  local file text
+  file="$(dirname "${BASH_SOURCE[0]}")/../words/console-words.json"
+  text=$(sed -n "s/^ *\"$1\": \"\(.*\)\",\{0,1\}\$/\1/p" "$file")
+  if [ -z "$text" ]; then
+    echo "$file: no words named $1" >&2
+    return 1
+  fi
+  shift
+  while [ $# -ge 2 ]; do
+    text=${text//\{$1\}/$2}
+    shift 2
+  done
+  printf '%s' "$text"
+}
+
 # run_limited KIB SECONDS PROGRAM: PROGRAM under a limit on its address
 # space (ulimit -v KIB), ended after SECONDS; status 99 if the limit cannot be
 # set.

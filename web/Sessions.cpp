@@ -64,7 +64,7 @@ class ItemCursor {
     if (!isCode(items_[at_])) {
       const bool coded = literals_ < static_cast<std::size_t>(kCodeCount);
       item.kind = coded ? PairKind::kNew : PairKind::kNewAfterFull;
-      item.code = coded ? static_cast<unsigned char>(kFirstCode + literals_) : 0;
+      item.code = coded ? newPairCode(literals_) : 0;
       item.size = 2;
       ++literals_;
     }
@@ -242,15 +242,15 @@ void encode(Encoding& e, unsigned char* phrase, std::size_t size) {
   }
   for (std::size_t n = 0; n < notes.entries.size(); ++n) {
     const CompressionNotes::Entry& entry = notes.entries[n];
-    e.table.push_back({static_cast<unsigned char>(kFirstCode + n), entry.pair.first,
-                       entry.pair.second, static_cast<std::uint32_t>(entry.firstPair), 0});
+    e.table.push_back({newPairCode(n), entry.pair.first, entry.pair.second,
+                       static_cast<std::uint32_t>(entry.firstPair), 0});
   }
   e.restoredSize = restored.restoredSize;
   e.restoredMatches = restored.matches;
   for (std::size_t n = 0; n < restored.entries.size(); ++n) {
     const RestoreComparison::Entry& entry = restored.entries[n];
-    e.decoderTable.push_back({static_cast<unsigned char>(kFirstCode + n), entry.pair.first,
-                              entry.pair.second, static_cast<std::uint32_t>(entry.enteredAt)});
+    e.decoderTable.push_back({newPairCode(n), entry.pair.first, entry.pair.second,
+                              static_cast<std::uint32_t>(entry.enteredAt)});
     // The codes that named an entry are its uses, in the encoder's table too:
     // they are the same bytes.
     if (n < e.table.size()) {
@@ -321,15 +321,13 @@ bool view(Encoding& e, unsigned char* compressed, std::size_t size, const std::u
   at += marks;
   namespace t = tableEntry;
   for (std::size_t n = 0; n < entries; ++n, at += t::kLayout.words) {
-    e.table.push_back({static_cast<unsigned char>(kFirstCode + n),
-                       static_cast<unsigned char>(get(at, t::kFirst)),
+    e.table.push_back({newPairCode(n), static_cast<unsigned char>(get(at, t::kFirst)),
                        static_cast<unsigned char>(get(at, t::kSecond)), get(at, t::kFirstPair),
                        get(at, t::kUses)});
   }
   namespace d = decoderEntry;
   for (std::size_t n = 0; n < decoderEntries; ++n, at += d::kLayout.words) {
-    e.decoderTable.push_back({static_cast<unsigned char>(kFirstCode + n),
-                              static_cast<unsigned char>(get(at, d::kFirst)),
+    e.decoderTable.push_back({newPairCode(n), static_cast<unsigned char>(get(at, d::kFirst)),
                               static_cast<unsigned char>(get(at, d::kSecond)), get(at, d::kAt)});
   }
   return true;
@@ -387,25 +385,23 @@ std::size_t encodingDecoderTable(const Encoding& e, std::uint32_t* out) {
   return e.decoderTable.size();
 }
 
-// The whole input through the reference decoder's steps: the index and the
-// table, and what is open at the end.
+// The fast decoder, noting its state every kIndexStride bytes and its table
+// as it goes: no pass of the reference decoder's over the input.
 void decode(Decoding& d) {
-  d.restored = paircode::uncompressPhrase(textOf(d.input, d.inputSize));
-  StepCursor cursor(d.input);
-  d.index.reserve(d.inputSize / kIndexStride + 1);
-  while (cursor.at() < d.inputSize) {
-    if (cursor.at() % kIndexStride == 0) {
-      d.index.push_back(cursor.mark());
-    }
-    const std::size_t at = cursor.at();
-    const reference::DecodedByte step = cursor.next();
-    if (StepCursor::gaveCode(step)) {
-      d.table.push_back(
-          {step.code, step.pair.first, step.pair.second, static_cast<std::uint32_t>(at)});
-    }
+  DecodingNotes notes;
+  d.restored = uncompressPhraseNoted(textOf(d.input, d.inputSize), kIndexStride, notes);
+  d.index.reserve(notes.marks.size());
+  for (const DecodingNotes::State& mark : notes.marks) {
+    d.index.push_back({static_cast<std::uint32_t>(mark.out),
+                       static_cast<std::uint8_t>(mark.tableSize), mark.pairOpen, mark.openFirst});
   }
-  d.endsOpen = cursor.decoder().pairOpen;
-  d.endsOpenFirst = cursor.decoder().openFirst;
+  for (std::size_t n = 0; n < notes.entries.size(); ++n) {
+    const RestoreComparison::Entry& entry = notes.entries[n];
+    d.table.push_back({newPairCode(n), entry.pair.first, entry.pair.second,
+                       static_cast<std::uint32_t>(entry.enteredAt)});
+  }
+  d.endsOpen = notes.end.pairOpen;
+  d.endsOpenFirst = notes.end.openFirst;
 }
 
 std::size_t decodingTable(const Decoding& d, std::uint32_t* out) {

@@ -11,6 +11,8 @@
 # Exits 77 (skipped) where the file system cannot hold a sparse file that
 # large.
 set -euo pipefail
+# shellcheck source=tests/faults/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 program=$1
 
@@ -40,33 +42,16 @@ if ! truncate -s "$fileBytes" "$work/file" 2>"$work/errors"; then
   exit 77
 fi
 {
-  printf 'Uncompressed Phrase : '
+  words restoredLabel
   cat "$work/line"
   printf '\n'
 } >"$work/expected"
 
-set +e
-(
-  ulimit -v "$kLimitKiB" || exit 99
-  exec timeout "$kTimeoutSeconds" "$program"
-) <"$work/file" >"$work/output" 2>"$work/errors"
-status=$?
-set -e
+status=0
+run_limited "$kLimitKiB" "$kTimeoutSeconds" "$program" <"$work/file" >"$work/output" 2>"$work/errors" ||
+  status=$?
 
-failed=0
-if [ "$status" -ne 0 ]; then
-  echo "exit status $status, expected 0" >&2
-  failed=1
-fi
-if [ -s "$work/errors" ]; then
-  echo "standard error, expected nothing:" >&2
-  head -c 1000 "$work/errors" >&2
-  failed=1
-fi
-if ! tail -n 1 "$work/output" | cmp -s - "$work/expected"; then
-  echo "the restored line is not the file's first line" >&2
-  failed=1
-fi
-[ "$failed" -eq 0 ] &&
-  echo "first line of a file of $fileBytes bytes restored under ulimit -v $kLimitKiB KiB"
-exit "$failed"
+status_is "$status" 0 || failed=1
+nothing_in "$work/errors" || failed=1
+last_line_is "$work/output" "$work/expected" "the file's first line restored" || failed=1
+finish "first line of a file of $fileBytes bytes restored under ulimit -v $kLimitKiB KiB"

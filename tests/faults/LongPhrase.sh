@@ -10,15 +10,18 @@
 # tools, and only their hashes are compared, so nothing of that size is held
 # in memory or written to disk by the test.
 set -euo pipefail
+# shellcheck source=tests/faults/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 program=$1
 
 # 256 MiB: 2^28 bytes, 2^19 cycles of 512 bytes.
 readonly kCycles=$((1 << 19))
 readonly kCycleBytes=512
-readonly kPrompt='Enter Phrase        : '
-readonly kCompressedLabel='Compressed Phrase   : '
-readonly kRestoredLabel='Uncompressed Phrase : '
+kPrompt=$(words prompt)
+kCompressedLabel=$(words compressedLabel)
+kRestoredLabel=$(words restoredLabel)
+readonly kPrompt kCompressedLabel kRestoredLabel
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/paircode-long-phrase.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -71,21 +74,12 @@ status=${PIPESTATUS[1]}
 set -e
 actual=$(cat "$work/actual")
 
-failed=0
-if [ "$status" -ne 0 ]; then
-  echo "exit status $status, expected 0" >&2
-  failed=1
-fi
-if [ -s "$work/errors" ]; then
-  echo "standard error, expected empty:" >&2
-  head -c 1000 "$work/errors" >&2
-  failed=1
-fi
+status_is "$status" 0 || failed=1
+nothing_in "$work/errors" || failed=1
 if [ "$actual" != "$expected" ]; then
   echo "standard output differs from the expected output" >&2
   echo "  expected sha256 $expected" >&2
   echo "  actual   sha256 $actual" >&2
   failed=1
 fi
-[ "$failed" -eq 0 ] && echo "256 MiB phrase: output as expected ($actual)"
-exit "$failed"
+finish "256 MiB phrase: output as expected ($actual)"

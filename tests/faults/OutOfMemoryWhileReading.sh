@@ -8,6 +8,8 @@
 # Standard input is /dev/zero: a line that never ends, so the phrase grows
 # until memory runs out, whatever the limit.
 set -euo pipefail
+# shellcheck source=tests/faults/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 program=$1
 
@@ -20,29 +22,15 @@ readonly kTimeoutSeconds=120
 work=$(mktemp -d "${TMPDIR:-/tmp}/paircode-out-of-memory.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-set +e
-(
-  ulimit -v "$kLimitKiB" || exit 99
-  exec timeout "$kTimeoutSeconds" "$program"
-) </dev/zero >"$work/output" 2>"$work/errors"
-status=$?
-set -e
+status=0
+run_limited "$kLimitKiB" "$kTimeoutSeconds" "$program" </dev/zero >"$work/output" 2>"$work/errors" ||
+  status=$?
 
-failed=0
-if [ "$status" -ne 1 ]; then
-  echo "exit status $status, expected 1" >&2
+status_is "$status" 1 || failed=1
+holds "$work/errors" "$(words prefix)$(words outOfMemoryWhile step "$(words readingThePhrase)")" "standard error" || failed=1
+if [ "$(wc -l <"$work/errors")" -ne 1 ]; then
+  echo "standard error, expected one line" >&2
   failed=1
 fi
-if [ "$(cat "$work/errors")" != "paircode: out of memory while reading the phrase" ] ||
-  [ "$(wc -l <"$work/errors")" -ne 1 ]; then
-  echo "standard error, expected the one out-of-memory line:" >&2
-  head -c 1000 "$work/errors" >&2
-  failed=1
-fi
-if [ "$(cat "$work/output")" != "Enter Phrase        : " ]; then
-  echo "standard output, expected the prompt alone:" >&2
-  head -c 1000 "$work/output" | od -c | head >&2
-  failed=1
-fi
-[ "$failed" -eq 0 ] && echo "out of memory while reading: reported, no result line"
-exit "$failed"
+holds "$work/output" "$(words prompt)" "standard output" || failed=1
+finish "out of memory while reading: reported, no result line"

@@ -15,6 +15,8 @@
 # the compressed phrase's room too short, so that it grew to twice its size
 # with a copy, runs out of memory here.
 set -euo pipefail
+# shellcheck source=tests/faults/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 program=$1
 
@@ -60,7 +62,7 @@ sentence "$kPhraseBytes" >"$work/compressible"
 # the phrase padded to an even length.
 for phrase in compressible incompressible; do
   {
-    printf 'Uncompressed Phrase : '
+    words restoredLabel
     cat "$work/$phrase"
     [ $(($(wc -c <"$work/$phrase") % 2)) -eq 0 ] || printf ' '
     printf '\n'
@@ -68,40 +70,24 @@ for phrase in compressible incompressible; do
   printf '\n' >>"$work/$phrase"
 done
 
-failed=0
 # run PHRASE HOW LIMIT_KIB: PHRASE is "compressible" or "incompressible"
 # (compressed to its own size), HOW is "file" or "pipe".
 run() {
-  local phrase=$1 how=$2 limit=$3 status
-  set +e
+  local phrase=$1 how=$2 limit=$3 status=0
   if [ "$how" = file ]; then
-    (
-      ulimit -v "$limit" || exit 99
-      exec timeout "$kTimeoutSeconds" "$program"
-    ) <"$work/$phrase" >"$work/output" 2>"$work/errors"
+    run_limited "$limit" "$kTimeoutSeconds" "$program" <"$work/$phrase" >"$work/output" 2>"$work/errors" ||
+      status=$?
   else
     # cat outside the limit: only the program is held to it.
-    cat "$work/$phrase" | (
-      ulimit -v "$limit" || exit 99
-      exec timeout "$kTimeoutSeconds" "$program"
-    ) >"$work/output" 2>"$work/errors"
+    cat "$work/$phrase" | run_limited "$limit" "$kTimeoutSeconds" "$program" >"$work/output" 2>"$work/errors" ||
+      status=$?
   fi
-  status=$?
-  set -e
-  local problem=""
-  if [ "$status" -ne 0 ]; then
-    problem="exit status $status"
-  elif [ -s "$work/errors" ]; then
-    problem="a message on standard error"
-  elif ! tail -n 1 "$work/output" | cmp -s - "$work/$phrase.restored"; then
-    problem="a restored phrase other than the phrase"
-  fi
-  if [ -n "$problem" ]; then
-    echo "$phrase phrase from a $how, under ulimit -v $limit KiB: $problem" >&2
-    head -c 300 "$work/errors" >&2
-    failed=1
-  else
+  if status_is "$status" 0 && nothing_in "$work/errors" &&
+    last_line_is "$work/output" "$work/$phrase.restored" "the phrase restored"; then
     echo "$phrase phrase from a $how: restored under ulimit -v $limit KiB"
+  else
+    echo "  (the $phrase phrase from a $how, under ulimit -v $limit KiB)" >&2
+    failed=1
   fi
 }
 
@@ -109,4 +95,4 @@ for phrase in compressible incompressible; do
   run "$phrase" file "$kFileLimitKiB"
   run "$phrase" pipe "$kPipeLimitKiB"
 done
-exit "$failed"
+finish "both phrases, from a file and from a pipe, restored under their limits"

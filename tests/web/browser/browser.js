@@ -114,8 +114,9 @@ function runNative(input) {
   const {spawnSync} = require("node:child_process");
   const run = spawnSync(process.env.PAIRCODE_NATIVE_PROGRAM, [], {input, maxBuffer: 1 << 30});
   const out = run.stdout;
-  const prompt = Buffer.from("Enter Phrase        : Compressed Phrase   : ");
-  const restoredLabel = Buffer.from("\nUncompressed Phrase : ");
+  const {consoleWords} = require("../../words/console-words.js");
+  const prompt = Buffer.from(consoleWords("prompt") + consoleWords("compressedLabel"));
+  const restoredLabel = Buffer.from("\n" + consoleWords("restoredLabel"));
   const result = {status: run.status, stderr: run.stderr.toString()};
   if (run.status === 0) {
     assert.ok(out.subarray(0, prompt.length).equals(prompt), "the native dialogue starts with its prompt");

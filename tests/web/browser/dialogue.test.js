@@ -7,6 +7,7 @@
 const {test} = require("node:test");
 const assert = require("node:assert/strict");
 const {pagePerTest, typePhrase, text, assertNoProblems, native} = require("./browser.js");
+const {consoleWords} = require("../../words/console-words.js");
 
 // Phrases and the bytes they compress to.
 const phrases = [
@@ -46,9 +47,9 @@ for (const {name, phrase, hex} of phrases) {
     const lines = await page.locator("#console .line:not([hidden])").allTextContents();
     const chipText = bytes.map((b) => (b >= 0x80 ? b.toString(16) : String.fromCharCode(b))).join("");
     assert.deepEqual(lines, [
-      "Enter Phrase        : " + phrase,
-      "Compressed Phrase   : " + chipText,
-      "Uncompressed Phrase : " + padded,
+      consoleWords("prompt") + phrase,
+      consoleWords("compressedLabel") + chipText,
+      consoleWords("restoredLabel") + padded,
     ]);
     // Every code byte is drawn as a chip with its hex value, and nothing else is.
     const chips = await page.locator("#line-compressed .chip").allTextContents();

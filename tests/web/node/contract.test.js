@@ -5,6 +5,7 @@
 
 const { test, before } = require("node:test");
 const { PaircodeCoder, assert, bytes, fromHex, distinctPairsTwice, contract } = require("./load-coder.js");
+const { consoleWords } = require("../../words/console-words.js");
 
 let coder;
 before(async () => {
@@ -76,19 +77,20 @@ test("each of the encoder's kinds reads back as the module packs it, with the fo
 
 test("the failures' words are the console's", () => {
   const m = coder.contract.messages;
-  assert.equal(m.prefix, "paircode: ");
-  assert.equal(coder.outOfMemoryWhile(m.readingThePhrase), "out of memory while reading the phrase");
-  assert.equal(m.compressingThePhrase, "compressing the phrase");
-  assert.equal(m.restoringThePhrase, "restoring the phrase");
-  assert.equal(m.readError, "read error");
+  const outOfMemoryWhileReading = consoleWords("outOfMemoryWhile", {step: consoleWords("readingThePhrase")});
+  assert.equal(m.prefix, consoleWords("prefix"));
+  assert.equal(coder.outOfMemoryWhile(m.readingThePhrase), outOfMemoryWhileReading);
+  assert.equal(m.compressingThePhrase, consoleWords("compressingThePhrase"));
+  assert.equal(m.restoringThePhrase, consoleWords("restoringThePhrase"));
+  assert.equal(m.readError + ": why", consoleWords("readError", {reason: "why"}));
   assert.deepEqual(coder.contract.labels, {
-    prompt: "Enter Phrase        : ",
-    compressed: "Compressed Phrase   : ",
-    restored: "Uncompressed Phrase : ",
+    prompt: consoleWords("prompt"),
+    compressed: consoleWords("compressedLabel"),
+    restored: consoleWords("restoredLabel"),
   });
   assert.throws(
     () => coder.room(2 ** 32 - 2 ** 16),
-    (error) => error.message === "out of memory while reading the phrase",
+    (error) => error.message === outOfMemoryWhileReading,
   );
 });
 

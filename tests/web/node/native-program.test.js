@@ -12,6 +12,8 @@ const { PaircodeCoder, assert, bytes, toHex, randomPhrase, distinctPairsTwice, k
   "./load-coder.js",
 );
 
+const { consoleWords } = require("../../words/console-words.js");
+
 const program = process.env.PAIRCODE_NATIVE_PROGRAM;
 
 let coder;
@@ -19,9 +21,9 @@ before(async () => {
   coder = await PaircodeCoder.load();
 });
 
-const kPrompt = "Enter Phrase        : ";
-const kCompressedLabel = "Compressed Phrase   : ";
-const kRestoredLabel = "Uncompressed Phrase : ";
+const kPrompt = consoleWords("prompt");
+const kCompressedLabel = consoleWords("compressedLabel");
+const kRestoredLabel = consoleWords("restoredLabel");
 
 function latin1(buffer) {
   return Buffer.from(buffer).toString("latin1");

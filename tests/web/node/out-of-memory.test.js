@@ -8,6 +8,7 @@ const { test } = require("node:test");
 const { assert, bytes, toHex, randomPhrase, kBase64 } = require("./load-coder.js");
 
 const SmallCoder = require(process.env.PAIRCODE_SMALL_MEMORY_CODER);
+const { consoleWords } = require("../../words/console-words.js");
 const kMiB = 1 << 20;
 function codes(length) {
   const input = new Uint8Array(length).fill(0x80);
@@ -101,7 +102,7 @@ for (const [name, [run, step]] of Object.entries(cases)) {
       () => run(coder),
       (error) => {
         assert.ok(error instanceof SmallCoder.PaircodeError);
-        assert.equal(error.message, `out of memory while ${step} the phrase`);
+        assert.equal(error.message, consoleWords("outOfMemoryWhile", {step: consoleWords(`${step}ThePhrase`)}));
         assert.equal(error.position, undefined);
         return true;
       },

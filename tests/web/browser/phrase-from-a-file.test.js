@@ -221,9 +221,15 @@ test("typing while a file codes stops it and says so; the same file chosen again
     assert.equal(await page.locator("#phrase-size").textContent(), (kSize - 9).toLocaleString("en"), round);
     assert.equal(await page.locator("#file-stopped").isVisible(), false, round);
     assert.match(await page.locator("#file-shown").textContent(), /^Shown: the first line of phrase\.txt, not the phrase in the box/, round);
+    // Beside the file input, the file shown, not the input's "No file chosen";
+    // and how long it took.
+    assert.equal(await page.locator("#file-name").textContent(), "Shown: phrase.txt", round);
+    assert.equal(await page.locator('[data-testid="phrase-file"]').evaluate((input) => getComputedStyle(input).fontSize), "0px", round);
+    assert.match(await page.locator("#status").textContent(), /^Coded phrase\.txt\. It took [\d.]+ m?s\.$/, round);
     await typePhrase(page, "cdcd");
     assert.equal(await text(page, "compressed-hex"), "63 64 80", round);
     assert.equal(await page.locator("#file-shown").isVisible(), false, round);
+    assert.equal(await page.locator("#file-name").textContent(), "No file shown", round);
   }
   assertNoProblems(problems);
   await page.context().close();

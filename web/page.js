@@ -200,6 +200,7 @@
   var decodeProgress = P.progress.make("decode-progress", "decode", function () {
     if (decoding) {
       decoding.job.cancel();
+      P.decoder.focusSource();
     }
   });
 

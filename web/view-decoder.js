@@ -408,6 +408,12 @@
     return done;
   }
 
+  // The input that what is decoded came from, for the keyboard once its
+  // Cancel has gone.
+  function focusSource() {
+    (source.name ? ui.decodeFile : ui.decodeInput).focus();
+  }
+
   function focusHere() {
     ui.decodeInput.focus();
     ui.decodeInput.scrollIntoView({block: "center"});
@@ -478,6 +484,7 @@
     clear: clear,
     takeHex: takeHex,
     takeFile: takeFile,
+    focusSource: focusSource,
     parseHex: parseHex,
     // What is drawn first, sent with a worker's answer.
     first: {steps: kStepsShown, output: kHexShown},

@@ -189,6 +189,7 @@ test("a compressed file large enough for the worker: its progress and Cancel, th
   assert.equal(await page.getByRole("button", {name: "Copy the result as hex"}).isDisabled(), true);
   await progress.getByRole("button", {name: "Cancel"}).click();
   assert.equal(await progress.isVisible(), false);
+  assert.ok(await page.getByTestId("decode-file").evaluate((input) => input === document.activeElement), "the keyboard back on the file input");
   assert.equal(await page.locator("#decode-time").textContent(),
     `Cancelled: the ${input.length.toLocaleString("en")} bytes of random.paircode were not decoded.`);
   assert.equal(await text(page, "decoded-hex"), "");

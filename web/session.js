@@ -38,16 +38,6 @@ function paircodeSessionDefinitions(scope) {
     };
   }
 
-  // Gives back the memory of `buffer`, copied where it is needed, now rather
-  // than whenever the collector comes to it: a file's slices, read in the
-  // worker, are 16 MiB each. (A buffer that came in a message stays until
-  // the message is collected, whatever is done with it.)
-  function letGoOf(buffer) {
-    if (buffer && typeof buffer.transfer === "function" && !buffer.detached) {
-      buffer.transfer(0);
-    }
-  }
-
   // Bytes around a refused one, so that a refusal deep in a large phrase can
   // still be shown where it is.
   var kContextReach = 48;
@@ -223,7 +213,6 @@ function paircodeSessionDefinitions(scope) {
     makeSession: makeSession,
     makeDecoderSession: makeDecoderSession,
     viewSession: viewSession,
-    letGoOf: letGoOf,
     answer: answer,
     hexShown: kHexShown,
   };

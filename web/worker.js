@@ -13,9 +13,8 @@ function paircodeWorkerMain(scope) {
   var session = null;
   var kLineFeed = 0x0a;
   var kCarriageReturn = 0x0d;
-  // A file is read this much at a time: the progress's steps, and the most
-  // that JavaScript holds of it at once.
-  var kSlice = 16 << 20;
+  // The reading's progress is told each time this much more is read.
+  var kProgressStep = 16 << 20;
   // The job's message, whose id its progress carries.
   var job = 0;
 
@@ -27,58 +26,46 @@ function paircodeWorkerMain(scope) {
     post({type: "progress", id: job, phase: phase, done: done, total: total});
   }
 
-  // Reads `file` into a room of the coder's, a slice at a time, up to the
-  // slice that holds its first line feed: the console reads no further. The
-  // room is the file's size, had at once, so that a file too large for memory
-  // fails before any of it is read, and no byte is copied twice. Gives back
-  // {room, size, cut}: the line's size, and where it was cut.
-  async function readLine(coder, file) {
+  // Reads `file` into a room of the coder's as the browser streams it, each
+  // piece written where it goes: no slice of it is had at once beside the
+  // room. With `untilLine`, up to the piece that holds its first line feed:
+  // the console reads no further. The room is the file's size, had at once,
+  // so that a file too large for memory fails before any of it is read.
+  // Gives back {room, size, cut}: the line's size (or the file's), and where
+  // it was cut.
+  async function readInto(coder, file, untilLine) {
     var room = coder.room(file.size);
+    var reader = file.stream().getReader();
     try {
       var at = 0;
       var last = -1;
-      while (at < file.size) {
-        var slice = new Uint8Array(await file.slice(at, at + kSlice).arrayBuffer());
-        if (slice.length === 0) {
+      var shown = 0;
+      for (;;) {
+        var got = await reader.read();
+        if (got.done) {
           break;
         }
-        room.write(at, slice);
-        var lf = slice.indexOf(kLineFeed);
-        var got = slice.length;
-        var end = slice[got - 1];
-        var before = lf > 0 ? slice[lf - 1] : last;
-        scope.PaircodeSession.letGoOf(slice.buffer);
+        var piece = got.value;
+        if (at + piece.length > room.size) {
+          throw new Error("the file grew while it was read");
+        }
+        room.write(at, piece);
+        var lf = untilLine ? piece.indexOf(kLineFeed) : -1;
         if (lf >= 0) {
+          reader.cancel().catch(function () {});
+          var before = lf > 0 ? piece[lf - 1] : last;
           var line = scope.PaircodeSession.cutAt(null, at + lf, file.size, before);
           progress("reading", file.size, file.size);
           return {room: room, size: line.phraseSize, cut: line.cut};
         }
-        last = end;
-        at += got;
-        progress("reading", at, file.size);
+        last = piece.length ? piece[piece.length - 1] : last;
+        at += piece.length;
+        if (at - shown >= kProgressStep) {
+          shown = at;
+          progress("reading", at, file.size);
+        }
       }
       return {room: room, size: at, cut: null};
-    } catch (err) {
-      room.free();
-      throw err;
-    }
-  }
-
-  // Reads the whole of `file` into a room, for the decoder.
-  async function readAll(coder, file) {
-    var room = coder.room(file.size);
-    try {
-      for (var at = 0; at < file.size; ) {
-        var slice = new Uint8Array(await file.slice(at, at + kSlice).arrayBuffer());
-        if (slice.length === 0) {
-          break;
-        }
-        room.write(at, slice);
-        at += slice.length;
-        scope.PaircodeSession.letGoOf(slice.buffer);
-        progress("reading", at, file.size);
-      }
-      return {room: room, size: at};
     } catch (err) {
       room.free();
       throw err;
@@ -128,7 +115,7 @@ function paircodeWorkerMain(scope) {
       var cut = null;
       if (m.file) {
         progress("reading", 0, m.file.size);
-        var line = await readLine(coder, m.file);
+        var line = await readInto(coder, m.file, true);
         phrase = {room: line.room, size: line.size};
         cut = line.cut;
       } else {
@@ -170,7 +157,7 @@ function paircodeWorkerMain(scope) {
       var bytes = m.bytes;
       if (m.file) {
         progress("reading", 0, m.file.size);
-        bytes = await readAll(coder, m.file);
+        bytes = await readInto(coder, m.file, false);
       }
       step = words.restoringThePhrase;
       progress("decoding");

@@ -62,6 +62,10 @@ constexpr std::size_t kIndexStride = 4096;
 // A whole number of strides, so that each window starts at a mark.
 constexpr std::size_t kCheckPairs = 2048 * kIndexStride;
 
+// Words that paircode_encoding_step_at writes at most: six of the pair's,
+// and four for each byte of its item.
+constexpr std::size_t kStepAtWords = 6 + 2 * 4;
+
 // What one pair did to the encoding.
 enum class PairKind : unsigned {
   kNew,           // a literal pair that got the next code (E4)
@@ -174,6 +178,22 @@ struct Item {
   std::size_t size;  // 1 for a code, 2 for a literal pair
 };
 
+// The entries that the encoder's lookup (one at a time from the oldest)
+// examined for an item, `literals` the literal pairs before it: a code with
+// index i is found after i + 1, and a pair not in the table is compared with
+// every entry, the n-th new pair with n, after the table filled with all.
+std::size_t comparisonsOf(const Item& item, std::size_t literals) {
+  switch (item.kind) {
+    case PairKind::kRepeat:
+      return static_cast<std::size_t>(item.code - kFirstCode) + 1;
+    case PairKind::kNew:
+      return literals;
+    case PairKind::kNewAfterFull:
+      return static_cast<std::size_t>(kCodeCount);
+  }
+  return 0;
+}
+
 // The items of an encoding, one after another from a mark (E3, E4: the n-th
 // literal pair gets code 0x80 + n while codes remain).
 class ItemCursor {
@@ -274,6 +294,13 @@ struct Encoding {
   std::vector<EncodingMark> index;
   std::vector<TableEntry> table;
   std::size_t literalPairs = 0;
+  // The comparisons the encoder's table lookup made, in all (scanTotal()).
+  std::uint64_t scanTotal = 0;
+  // The table as the decoder rebuilds it from the compressed bytes, made
+  // once by the decoder's own pass (decoderTableOf), for the stepper's
+  // decoder side.
+  std::vector<DecoderEntry> decoderTable;
+  bool decoderTableMade = false;
   std::size_t restoredSize = 0;
   bool restoredMatches = false;
 
@@ -330,9 +357,43 @@ void readItems(Encoding& e) {
     }
   }
   e.literalPairs = cursor.literals();
-  for (TableEntry& entry : e.table) {
+  // The n-th new pair cost n, each later use of entry i cost i + 1, and each
+  // pair written literally after the table filled cost every entry.
+  e.scanTotal = 0;
+  for (std::size_t i = 0; i < e.table.size(); ++i) {
+    TableEntry& entry = e.table[i];
     entry.uses = uses[entry.code - kFirstCode];
+    e.scanTotal += i + static_cast<std::uint64_t>(entry.uses) * (i + 1);
   }
+  const std::size_t codes = static_cast<std::size_t>(kCodeCount);
+  if (e.literalPairs > codes) {
+    e.scanTotal += static_cast<std::uint64_t>(e.literalPairs - codes) * codes;
+  }
+}
+
+// The table that the decoder rebuilds from the compressed bytes, by its own
+// steps. Only a literal adds an entry (D4), so the decoder is stepped only as
+// far as the table fills or the last literal, and not over the codes that
+// follow. Made once, at the first asking.
+const std::vector<DecoderEntry>& decoderTableOf(Encoding& e) {
+  if (e.decoderTableMade) {
+    return e.decoderTable;
+  }
+  std::size_t size = e.compressed.size();
+  while (size > 0 && paircode::isCode(e.items()[size - 1])) {
+    --size;
+  }
+  StepCursor cursor(e.items());
+  while (cursor.at() < size && !cursor.decoder().table.full()) {
+    const std::size_t at = cursor.at();
+    const paircode::reference::DecodedByte step = cursor.next();
+    if (StepCursor::gaveCode(step)) {
+      e.decoderTable.push_back(
+          {step.code, step.pair.first, step.pair.second, static_cast<std::uint32_t>(at)});
+    }
+  }
+  e.decoderTableMade = true;
+  return e.decoderTable;
 }
 
 // Restores pairs [from, to) into `out` with the fast decoder, from the
@@ -397,6 +458,23 @@ void readBytes(Decoding& d) {
 std::uint32_t* putDecoderEntry(const DecoderEntry& entry, std::uint32_t* out) {
   *out++ = word(entry.code, entry.first, entry.second);
   *out++ = entry.at;
+  return out;
+}
+
+// One decoder's step as four words at `out` (see paircode_decoding_steps):
+// byte `b`'s, `after` the decoder after it, `written` where its characters
+// start. Gives back the end.
+std::uint32_t* putDecodedStep(const reference::DecodedByte& step, unsigned char b,
+                              const reference::Decoder& after, std::size_t written,
+                              std::uint32_t* out) {
+  const bool hasPair = step.kind == ByteKind::kClose || step.kind == ByteKind::kCode;
+  const unsigned flags = (hasPair ? kHasPair : 0u) | (step.gotCode ? kCodeGiven : 0u) |
+                         (step.dropped ? kDropped : 0u) | (after.pairOpen ? kOpenAfter : 0u);
+  *out++ = word(b, static_cast<unsigned>(step.kind), flags);
+  *out++ =
+      word(step.pair.first, step.pair.second, step.gotCode ? step.code : 0u, step.droppedFirst);
+  *out++ = after.openFirst;
+  *out++ = static_cast<std::uint32_t>(written);
   return out;
 }
 
@@ -465,7 +543,7 @@ class JsonObject {
 // The contract as JSON: {"format": {...}, "pairKinds": {"new": 0, ...},
 // "byteKinds": {...}, "stepFlags": {...}, "errorKinds": {...}, "messages":
 // {...}, "labels": {...}, "indexStride": n, "checkPairs": n,
-// "largestPhrase": n}.
+// "stepAtWords": n, "largestPhrase": n}.
 std::string contract() {
   std::string out;
   JsonObject all(out);
@@ -518,6 +596,7 @@ std::string contract() {
 
   all.member("indexStride", kIndexStride);
   all.member("checkPairs", kCheckPairs);
+  all.member("stepAtWords", kStepAtWords);
   all.member("largestPhrase", largestPhrase());
   all.end();
   return out;
@@ -708,26 +787,60 @@ std::size_t paircode_encoding_literal_after_full(const Encoding* e) {
 
 // The table that the decoder rebuilds from the compressed bytes, two words an
 // entry (room for kCodeCount): code | first << 8 | second << 16, the offset
-// of the literal that closed the pair. Gives back how many. Only a literal
-// adds an entry (D4), so the decoder is stepped only as far as the table
-// fills or the last literal, and not over the codes that follow.
-std::size_t paircode_encoding_decoder_table(const Encoding* e, std::uint32_t* out) {
-  std::size_t size = e->compressed.size();
-  while (size > 0 && paircode::isCode(e->items()[size - 1])) {
-    --size;
+// of the literal that closed the pair (decoderTableOf). Gives back how many.
+std::size_t paircode_encoding_decoder_table(Encoding* e, std::uint32_t* out) {
+  const std::vector<paircode::web::DecoderEntry>& table = decoderTableOf(*e);
+  for (const auto& entry : table) {
+    out = putDecoderEntry(entry, out);
   }
-  std::size_t count = 0;
-  StepCursor cursor(e->items());
-  while (cursor.at() < size && !cursor.decoder().table.full()) {
-    const std::size_t at = cursor.at();
-    const paircode::reference::DecodedByte step = cursor.next();
-    if (StepCursor::gaveCode(step)) {
-      out = putDecoderEntry(
-          {step.code, step.pair.first, step.pair.second, static_cast<std::uint32_t>(at)}, out);
-      ++count;
-    }
+  return table.size();
+}
+
+// The comparisons that the encoder's table lookup made for the whole phrase,
+// as a double (exact to 2^53): a phrase of GiB makes more than 32 bits count.
+double paircode_encoding_scan_total(const Encoding* e) {
+  return static_cast<double>(e->scanTotal);
+}
+
+// One pair as the stepper shows it, kStepWords words at `out`:
+//   first | second << 8 | kind << 16 | code << 24, as paircode_encoding_steps;
+//   the offset of its item; its comparisons; the encoder's entries before it;
+//   the decoder's entries before its item (those closed by earlier bytes);
+//   how many bytes its item has (1 or 2), then each byte's step, four words
+//   as paircode_decoding_steps gives them, its output offset in the padded
+//   phrase.
+// The decoder's steps start at the item with the decoder's own entries put
+// back, and no pair open: an item never leaves one open. Costs a walk from
+// the mark before the pair, and the entries. Gives back 1, or 0 past the end.
+int paircode_encoding_step_at(Encoding* e, std::size_t pair, std::uint32_t* out) {
+  if (pair >= e->pairCount()) {
+    return 0;
   }
-  return count;
+  ItemCursor cursor = e->cursorAt(pair);
+  const std::size_t literals = cursor.literals();
+  const Item item = cursor.next();
+  const std::vector<paircode::web::DecoderEntry>& table = decoderTableOf(*e);
+  std::size_t decoderBefore = 0;
+  while (decoderBefore < table.size() && table[decoderBefore].at < item.at) {
+    ++decoderBefore;
+  }
+  *out++ = word(e->padded[2 * pair], e->padded[2 * pair + 1], static_cast<unsigned>(item.kind),
+                item.code);
+  *out++ = static_cast<std::uint32_t>(item.at);
+  *out++ = static_cast<std::uint32_t>(comparisonsOf(item, literals));
+  *out++ = static_cast<std::uint32_t>(std::min(literals, e->table.size()));
+  *out++ = static_cast<std::uint32_t>(decoderBefore);
+  *out++ = static_cast<std::uint32_t>(item.size);
+  const paircode::web::DecodingMark mark{static_cast<std::uint32_t>(2 * pair),
+                                         static_cast<std::uint8_t>(decoderBefore), false, 0};
+  StepCursor steps(e->items(), item.at, mark, table);
+  while (steps.at() < item.at + item.size) {
+    const std::size_t i = steps.at();
+    const std::size_t written = steps.written();
+    const paircode::reference::DecodedByte step = steps.next();
+    out = putDecodedStep(step, e->items()[i], steps.decoder(), written, out);
+  }
+  return 1;
 }
 
 void paircode_encoding_free(Encoding* e) {
@@ -801,15 +914,7 @@ std::size_t paircode_decoding_steps(const Decoding* d, std::size_t from, std::si
     if (i < from) {
       continue;
     }
-    const bool hasPair = step.kind == ByteKind::kClose || step.kind == ByteKind::kCode;
-    const unsigned flags = (hasPair ? kHasPair : 0u) | (step.gotCode ? kCodeGiven : 0u) |
-                           (step.dropped ? kDropped : 0u) |
-                           (cursor.decoder().pairOpen ? kOpenAfter : 0u);
-    *out++ = word(d->input[i], static_cast<unsigned>(step.kind), flags);
-    *out++ =
-        word(step.pair.first, step.pair.second, step.gotCode ? step.code : 0u, step.droppedFirst);
-    *out++ = cursor.decoder().openFirst;
-    *out++ = static_cast<std::uint32_t>(written);
+    out = putDecodedStep(step, d->input[i], cursor.decoder(), written, out);
   }
   return end - from;
 }

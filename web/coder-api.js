@@ -109,6 +109,28 @@ var PaircodeCoder = (function () {
     return entries;
   }
 
+  // Reads a decoder's step, four words from words[i], as the step of byte
+  // `offset`.
+  function stepReader(contract) {
+    var kinds = namesByValue(contract.byteKinds);
+    var flag = contract.stepFlags;
+    return function (words, i, offset) {
+      var w0 = words[i];
+      var w1 = words[i + 1];
+      var flags = (w0 >>> 16) & 0xff;
+      return {
+        offset: offset,
+        byte: w0 & 0xff,
+        kind: kinds[(w0 >>> 8) & 0xff],
+        pair: flags & flag.pair ? [w1 & 0xff, (w1 >>> 8) & 0xff] : null,
+        code: flags & flag.codeGiven ? (w1 >>> 16) & 0xff : null,
+        dropped: flags & flag.dropped ? w1 >>> 24 : null,
+        open: flags & flag.open ? words[i + 2] : null,
+        out: words[i + 3],
+      };
+    };
+  }
+
   // A session's handle while it lives: session() gives it, or throws once
   // free() has handed it back to `freeIt`.
   function Handle(handle, freeIt, what) {
@@ -162,6 +184,7 @@ var PaircodeCoder = (function () {
     var session = owned.session;
     var kinds = namesByValue(contract.pairKinds);
     var full = kinds[contract.pairKinds.full];
+    var decodedStep = stepReader(contract);
     var codeCount = contract.format.codeCount;
     var outOfMemory = contract.messages.outOfMemoryWhile;
     this.phraseSize = u32(c.encoding_phrase_size(handle));
@@ -274,6 +297,43 @@ var PaircodeCoder = (function () {
       }, outOfMemory + contract.messages.restoringThePhrase);
       return decoderTable(got.words, got.n);
     };
+    // The comparisons the encoder's table lookup made for the whole phrase.
+    this.scanTotal = c.encoding_scan_total(handle);
+    // Pair `pair` as the encoder took it and the decoder took its item: its
+    // kind and code as steps() gives them, its comparisons, how many entries
+    // of the encoder's table and of the decoder's stood before it, and the
+    // decoder's steps on its item's bytes (as Decoding's steps(), `out` the
+    // offset in the padded phrase). Null past the last pair.
+    this.stepAt = function (pair) {
+      var h = session();
+      checkWindow(pair, 1);
+      var got = withWords(m, contract.stepAtWords, function (out) {
+        return c.encoding_step_at(h, pair, out);
+      }, outOfMemory + contract.messages.restoringThePhrase);
+      if (got.n !== 1) {
+        return null;
+      }
+      var w = got.words;
+      var kind = kinds[(w[0] >>> 16) & 0xff];
+      var decoderSteps = [];
+      for (var i = 0; i < w[5]; ++i) {
+        decoderSteps.push(decodedStep(w, 6 + 4 * i, w[1] + i));
+      }
+      return {
+        pair: pair,
+        offset: 2 * pair,
+        first: w[0] & 0xff,
+        second: (w[0] >>> 8) & 0xff,
+        kind: kind,
+        code: kind === full ? null : w[0] >>> 24,
+        at: w[1],
+        size: w[5],
+        comparisons: w[2],
+        tableBefore: w[3],
+        decoderTableBefore: w[4],
+        decoderSteps: decoderSteps,
+      };
+    };
     this.free = owned.free;
   }
 
@@ -281,8 +341,7 @@ var PaircodeCoder = (function () {
     var d = this;
     var owned = new Handle(handle, c.decoding_free, "decoder");
     var session = owned.session;
-    var kinds = namesByValue(contract.byteKinds);
-    var flag = contract.stepFlags;
+    var decodedStep = stepReader(contract);
     var codeCount = contract.format.codeCount;
     var outOfMemory = contract.messages.outOfMemoryWhile + contract.messages.restoringThePhrase;
     this.inputSize = u32(c.decoding_input_size(handle));
@@ -316,19 +375,7 @@ var PaircodeCoder = (function () {
       }, outOfMemory);
       var steps = new Array(got.n);
       for (var i = 0; i < got.n; ++i) {
-        var w0 = got.words[4 * i];
-        var w1 = got.words[4 * i + 1];
-        var flags = (w0 >>> 16) & 0xff;
-        steps[i] = {
-          offset: fromByte + i,
-          byte: w0 & 0xff,
-          kind: kinds[(w0 >>> 8) & 0xff],
-          pair: flags & flag.pair ? [w1 & 0xff, (w1 >>> 8) & 0xff] : null,
-          code: flags & flag.codeGiven ? (w1 >>> 16) & 0xff : null,
-          dropped: flags & flag.dropped ? w1 >>> 24 : null,
-          open: flags & flag.open ? got.words[4 * i + 2] : null,
-          out: got.words[4 * i + 3],
-        };
+        steps[i] = decodedStep(got.words, 4 * i, fromByte + i);
       }
       return steps;
     };

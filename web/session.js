@@ -90,6 +90,7 @@ function paircodeSessionDefinitions(scope) {
         restoredSize: e.restoredSize,
         restoredMatches: e.restoredMatches,
         compressedHead: e.compressed(0, kHexShown),
+        scanTotal: e.scanTotal,
       };
     } catch (err) {
       e.free();
@@ -113,6 +114,17 @@ function paircodeSessionDefinitions(scope) {
           compressed: e.compressed(bytesFrom, bytesTo),
           compressedFrom: bytesFrom,
         };
+      },
+      // Pair `pair` as the stepper shows it (Encoding's stepAt), and the
+      // compressed bytes up to its item's end, the last `bytesShown` of them.
+      step: function (pair, bytesShown) {
+        var step = e.stepAt(pair);
+        if (!step) {
+          return null;
+        }
+        var end = step.at + step.size;
+        var from = Math.max(0, end - bytesShown);
+        return {step: step, bytes: e.compressed(from, end), bytesFrom: from};
       },
       compressedBlob: function () {
         return e.compressedBlob();

@@ -85,7 +85,7 @@
       var resolve = pending.get(m.id);
       if (resolve) {
         pending.delete(m.id);
-        resolve(m.type === "window" ? m.window : m.blob);
+        resolve(m.type === "window" ? m.window : m.type === "step" ? m.step : m.blob);
       }
     };
     function ask(message) {
@@ -101,6 +101,9 @@
       cut: cut,
       window: function (from, count) {
         return ask({type: "window", from: from, count: count});
+      },
+      step: function (pair, bytesShown) {
+        return ask({type: "step", pair: pair, bytesShown: bytesShown});
       },
       blob: function () {
         return ask({type: "blob"});

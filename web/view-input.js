@@ -74,6 +74,9 @@
       window: function (from, count) {
         return Promise.resolve(session.window(from, count));
       },
+      step: function (pair, bytesShown) {
+        return Promise.resolve(session.step(pair, bytesShown));
+      },
       blob: function () {
         return Promise.resolve(session.compressedBlob());
       },

@@ -187,6 +187,8 @@ function paircodeWorkerMain(scope) {
       decode(m);
     } else if (m.type === "window" && session) {
       post({type: "window", id: m.id, window: session.window(m.from, m.count)});
+    } else if (m.type === "step" && session) {
+      post({type: "step", id: m.id, step: session.step(m.pair, m.bytesShown)});
     } else if (m.type === "output" && session) {
       post({type: "output", id: m.id, bytes: session.output(m.from, m.to)});
     } else if (m.type === "blob" && session) {

@@ -10,8 +10,11 @@
 //   refuse(refused)  optional: draws a phrase the coder refuses (without it
 //                    the view is cleared),
 //   choose(code, entry) optional: marks the chosen code (null: none).
+//   step(stepped)    optional: marks the stepper's step where its window
+//                    holds it (null: none); `stepped` is what the session's
+//                    step() gives: {step, bytes, bytesFrom}.
 // `coded` is {name, summary, cut, window(from, count) -> Promise,
-// blob() -> Promise, dispose(), fileName}; `refused` is the coder's refusal
+// step(pair, bytesShown) -> Promise, blob() -> Promise, dispose(), fileName}; `refused` is the coder's refusal
 // with the phrase's size, its cut and its file's name ("" when typed).
 "use strict";
 
@@ -23,6 +26,9 @@
     // The chosen code and its entry in the coder's table, or null.
     chosen: null,
     chosenEntry: null,
+    // The stepper's step shown, and the pair asked for last, or null.
+    step: null,
+    stepAsked: null,
   });
   var statusLine = P.$("status");
 
@@ -39,6 +45,19 @@
     state.coded = next;
     state.chosen = null;
     state.chosenEntry = null;
+    if (state.step) {
+      stepped(null);
+    }
+    state.stepAsked = null;
+  }
+
+  function stepped(step) {
+    state.step = step;
+    P.views.forEach(function (view) {
+      if (view.step) {
+        view.step(step);
+      }
+    });
   }
 
   // Shows a newly coded phrase; the one before is let go.
@@ -71,6 +90,24 @@
       if (view.choose) {
         view.choose(code, state.chosenEntry);
       }
+    });
+  };
+
+  // Steps to pair `pair` of what is shown (null: before the first), and
+  // gives the step to every view that marks it once the session has it; an
+  // answer for a pair asked before the last is dropped.
+  P.stepTo = function (pair) {
+    var coded = state.coded;
+    state.stepAsked = pair;
+    if (!coded || pair === null) {
+      stepped(null);
+      return Promise.resolve(null);
+    }
+    return coded.step(pair, P.stepper.bytesShown).then(function (step) {
+      if (P.isShown(coded) && state.stepAsked === pair) {
+        stepped(step);
+      }
+      return step;
     });
   };
 

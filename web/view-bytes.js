@@ -132,6 +132,25 @@
     });
   });
 
-  P.bytes = {show: show, refuse: refuse, clear: clear};
+  // The stepper's new bytes marked in the hex, where the hex shows them.
+  function step(stepped) {
+    if (!shownHead) {
+      return;
+    }
+    var hex = t.hexOf(shownHead);
+    var s = stepped && stepped.step;
+    if (!s || s.at + s.size > shownHead.length) {
+      if (ui.hex.childNodes.length !== 1) {
+        ui.hex.textContent = hex;
+      }
+      return;
+    }
+    t.clear(ui.hex);
+    ui.hex.appendChild(document.createTextNode(hex.slice(0, 3 * s.at)));
+    ui.hex.appendChild(t.el("mark", "new-bytes", hex.slice(3 * s.at, 3 * (s.at + s.size) - 1)));
+    ui.hex.appendChild(document.createTextNode(hex.slice(3 * (s.at + s.size) - 1)));
+  }
+
+  P.bytes = {show: show, refuse: refuse, clear: clear, step: step};
   P.views.push(P.bytes);
 })(PaircodePage);

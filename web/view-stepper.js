@@ -1,0 +1,294 @@
+// The stepper: the encoder taken one pair at a time, its scan of the table
+// from entry 0 to where it stops, what it writes, and the decoder on those
+// same bytes with the table it has rebuilt by then. Its controls ask page.js
+// for a pair (P.stepTo); page.js gives the step to every view that marks it,
+// this one among them. Each step is the module's (the session's step()):
+// one walk from the index mark before the pair, whatever the phrase's size.
+"use strict";
+
+(function (P) {
+  var t = P.text;
+  var words = P.words.step;
+  // The compressed bytes shown up to the step's own: the last of them only.
+  var kBytesShown = 24;
+
+  var ui = {
+    first: P.$("step-first"),
+    back: P.$("step-back"),
+    next: P.$("step-next"),
+    last: P.$("step-last"),
+    play: P.$("step-play"),
+    speed: P.$("step-speed"),
+    form: P.$("step-form"),
+    to: P.$("step-to"),
+    toError: P.$("step-to-error"),
+    words: P.$("step-words"),
+    status: P.$("step-status"),
+    detail: P.$("step-detail"),
+    tableNote: P.$("step-table-note"),
+    table: P.$("step-table"),
+    written: P.$("step-written"),
+    bytesNote: P.$("step-bytes-note"),
+    bytes: P.$("step-bytes"),
+    decoder: P.$("step-decoder"),
+    decoderNote: P.$("step-decoder-note"),
+    decoderTable: P.$("step-decoder-table"),
+    total: P.$("scan-total"),
+  };
+
+  // The pair shown, or null before the first step.
+  var shownPair = null;
+  // The pair asked for last: the one the next Step goes on from, even before
+  // its answer has come.
+  var askedPair = null;
+  var playTimer = null;
+
+  function pairCount() {
+    var coded = P.state.coded;
+    return coded ? coded.summary.pairCount : 0;
+  }
+
+  function enable() {
+    var n = pairCount();
+    var at = askedPair;
+    ui.first.disabled = n === 0 || at === 0;
+    ui.back.disabled = n === 0 || at === null;
+    ui.next.disabled = n === 0 || (at !== null && at >= n - 1);
+    ui.last.disabled = n === 0 || at === n - 1;
+    ui.play.disabled = n === 0;
+    ui.to.disabled = n === 0;
+  }
+
+  function go(pair) {
+    askedPair = pair;
+    enable();
+    return P.stepTo(pair);
+  }
+
+  function stopPlaying() {
+    if (playTimer !== null) {
+      clearTimeout(playTimer);
+      playTimer = null;
+    }
+    ui.play.setAttribute("aria-pressed", "false");
+    ui.play.textContent = words.paused;
+    // The status line, quiet while playing, says where it stopped.
+    if (shownPair !== null) {
+      t.setText(ui.status, ui.words.textContent);
+    }
+  }
+
+  // Steps on at the chosen speed to the last pair. Each step is drawn
+  // before the next is asked for, so a slow answer slows the play, not the
+  // page.
+  function play() {
+    if (askedPair === null || askedPair >= pairCount() - 1) {
+      askedPair = -1;
+    }
+    ui.play.setAttribute("aria-pressed", "true");
+    ui.play.textContent = words.playing;
+    t.setText(ui.status, "");
+    function tick() {
+      if (askedPair >= pairCount() - 1) {
+        stopPlaying();
+        return;
+      }
+      go(askedPair + 1).then(function () {
+        if (playTimer !== null) {
+          playTimer = setTimeout(tick, Number(ui.speed.value));
+        }
+      });
+    }
+    playTimer = setTimeout(tick, 0);
+  }
+
+  function tableItem(entry, isPad, className) {
+    var item = t.el("li", className);
+    item.dataset.code = String(entry.code);
+    item.appendChild(t.el("span", "chip code", t.hex2(entry.code)));
+    item.appendChild(t.pairChars(entry.first, entry.second, isPad));
+    return item;
+  }
+
+  // The encoder's table before the pair, each entry the scan compared
+  // marked, and the one it stopped at or entered.
+  function drawTable(summary, s) {
+    var entries = summary.table.entries;
+    var found = s.kind === "repeat" ? s.code - P.format.firstCode : -1;
+    var items = document.createDocumentFragment();
+    for (var i = 0; i < s.tableBefore; i++) {
+      var className = i === found ? "found" : i < s.comparisons ? "compared" : "";
+      var item = tableItem(entries[i], t.isPadPair(summary, entries[i].firstPair), className);
+      // The scan drawn as it goes, entry after entry, where motion is
+      // welcome (page.css leaves it out otherwise).
+      if (i < s.comparisons) {
+        item.style.animationDelay = Math.min(i, 127) * 8 + "ms";
+      }
+      items.appendChild(item);
+    }
+    if (s.kind === "new") {
+      items.appendChild(tableItem(entries[s.tableBefore], t.isPadPair(summary, s.pair), "entered"));
+    }
+    t.clear(ui.table);
+    ui.table.appendChild(items);
+    t.setText(ui.tableNote, words.tableBefore(s.tableBefore));
+    var stop = ui.table.querySelector(".found, .entered");
+    if (stop) {
+      ui.table.scrollTop = Math.max(0, stop.offsetTop - ui.table.offsetTop - ui.table.clientHeight / 2);
+    }
+  }
+
+  function drawBytes(got) {
+    var s = got.step;
+    var end = s.at + s.size;
+    var old = got.bytes.subarray(0, got.bytes.length - s.size);
+    var fresh = got.bytes.subarray(got.bytes.length - s.size);
+    t.clear(ui.bytes);
+    if (got.bytesFrom > 0) {
+      ui.bytes.appendChild(t.el("span", "elided", "… "));
+    }
+    if (old.length) {
+      ui.bytes.appendChild(document.createTextNode(t.hexOf(old) + " "));
+    }
+    ui.bytes.appendChild(t.el("mark", "new-bytes", t.hexOf(fresh)));
+    t.setText(ui.bytesNote, words.bytesSoFar(end));
+    t.clear(ui.written);
+    var written = words.written(s);
+    ui.written.appendChild(document.createTextNode(written.charAt(0).toUpperCase() + written.slice(1) + ": "));
+    Array.prototype.forEach.call(fresh, function (b) {
+      ui.written.appendChild(b >= P.format.codeBit ? t.el("span", "chip code", t.hex2(b)) : t.el("span", "hexlit", t.hex2(b)));
+      ui.written.appendChild(document.createTextNode(" "));
+    });
+  }
+
+  // The decoder's steps on the item's bytes, and its own table at that point:
+  // the entries closed by the bytes before, and the one these bytes close.
+  function drawDecoder(summary, s) {
+    t.clear(ui.decoder);
+    s.decoderSteps.forEach(function (d) {
+      ui.decoder.appendChild(t.el("li", "", words.decoder(d)));
+    });
+    var items = document.createDocumentFragment();
+    var rebuilt = summary.decoderTable;
+    for (var i = 0; i < s.decoderTableBefore; i++) {
+      items.appendChild(tableItem(rebuilt[i], false, ""));
+    }
+    var entered = s.decoderSteps.some(function (d) {
+      return d.code !== null;
+    });
+    if (entered) {
+      var padHere = t.isPadPair(summary, s.pair);
+      items.appendChild(tableItem(rebuilt[s.decoderTableBefore], padHere, "entered"));
+    }
+    t.clear(ui.decoderTable);
+    ui.decoderTable.appendChild(items);
+    t.setText(ui.decoderNote, words.decoderTable(s.decoderTableBefore));
+  }
+
+  function drawNone() {
+    shownPair = null;
+    ui.detail.hidden = true;
+    t.setText(ui.words, pairCount() ? words.none : words.noPairs);
+    ui.words.dataset.comparisons = "0";
+    ui.words.dataset.offset = "";
+    delete ui.words.dataset.pair;
+    t.setText(ui.status, "");
+  }
+
+  // As a view: draws the step page.js gives (null: none).
+  function step(got) {
+    var coded = P.state.coded;
+    if (!got || !coded) {
+      drawNone();
+      enable();
+      return;
+    }
+    var summary = coded.summary;
+    var s = got.step;
+    shownPair = s.pair;
+    if (playTimer === null) {
+      askedPair = s.pair;
+    }
+    ui.detail.hidden = false;
+    var line = words.line(s, t.isPadPair(summary, s.pair));
+    t.setText(ui.words, line);
+    ui.words.dataset.comparisons = String(s.comparisons);
+    ui.words.dataset.offset = String(s.offset);
+    ui.words.dataset.pair = String(s.pair);
+    if (playTimer === null) {
+      t.setText(ui.status, line);
+    }
+    drawTable(summary, s);
+    drawBytes(got);
+    drawDecoder(summary, s);
+    enable();
+  }
+
+  function clearToError() {
+    ui.toError.hidden = true;
+    ui.toError.textContent = "";
+    ui.to.removeAttribute("aria-invalid");
+  }
+
+  function show(coded) {
+    stopPlaying();
+    askedPair = null;
+    clearToError();
+    var summary = coded.summary;
+    t.setText(ui.total, words.total(summary.scanTotal, summary.pairCount));
+    ui.total.dataset.total = String(summary.scanTotal);
+    drawNone();
+    enable();
+  }
+
+  function clear() {
+    stopPlaying();
+    askedPair = null;
+    clearToError();
+    ui.total.textContent = "–";
+    ui.total.dataset.total = "0";
+    drawNone();
+    enable();
+  }
+
+  ui.next.addEventListener("click", function () {
+    stopPlaying();
+    go(askedPair === null ? 0 : Math.min(askedPair + 1, pairCount() - 1));
+  });
+  ui.back.addEventListener("click", function () {
+    stopPlaying();
+    go(askedPair === null || askedPair === 0 ? null : askedPair - 1);
+  });
+  ui.first.addEventListener("click", function () {
+    stopPlaying();
+    go(0);
+  });
+  ui.last.addEventListener("click", function () {
+    stopPlaying();
+    go(pairCount() - 1);
+  });
+  ui.play.addEventListener("click", function () {
+    if (playTimer !== null) {
+      stopPlaying();
+    } else if (pairCount()) {
+      play();
+    }
+  });
+  ui.form.addEventListener("submit", function (event) {
+    event.preventDefault();
+    stopPlaying();
+    var paddedSize = P.state.coded ? P.state.coded.summary.paddedSize : 0;
+    var offset = Number(ui.to.value);
+    if (ui.to.value === "" || !Number.isInteger(offset) || offset < 0 || offset >= paddedSize) {
+      ui.toError.textContent = words.badOffset(paddedSize);
+      ui.toError.hidden = false;
+      ui.to.setAttribute("aria-invalid", "true");
+      return;
+    }
+    clearToError();
+    go(Math.floor(offset / 2));
+  });
+
+  P.stepper = {show: show, clear: clear, step: step, bytesShown: kBytesShown};
+  P.views.push(P.stepper);
+})(PaircodePage);

@@ -48,15 +48,27 @@
     return coded ? coded.summary.pairCount : 0;
   }
 
+  // A control that would go nowhere says so (aria-disabled) but keeps the
+  // focus: a button disabled under the keyboard would drop it to the page.
+  function setEnabled(button, enabled) {
+    var value = enabled ? "false" : "true";
+    if (button.getAttribute("aria-disabled") !== value) {
+      button.setAttribute("aria-disabled", value);
+    }
+  }
+
+  function isEnabled(button) {
+    return button.getAttribute("aria-disabled") !== "true";
+  }
+
   function enable() {
     var n = pairCount();
     var at = askedPair;
-    ui.first.disabled = n === 0 || at === 0;
-    ui.back.disabled = n === 0 || at === null;
-    ui.next.disabled = n === 0 || (at !== null && at >= n - 1);
-    ui.last.disabled = n === 0 || at === n - 1;
-    ui.play.disabled = n === 0;
-    ui.to.disabled = n === 0;
+    setEnabled(ui.first, n > 0 && at !== 0);
+    setEnabled(ui.back, n > 0 && at !== null);
+    setEnabled(ui.next, n > 0 && (at === null || at < n - 1));
+    setEnabled(ui.last, n > 0 && at !== n - 1);
+    setEnabled(ui.play, n > 0);
   }
 
   function go(pair) {
@@ -188,6 +200,8 @@
   function drawNone() {
     shownPair = null;
     ui.detail.hidden = true;
+    [ui.table, ui.written, ui.bytes, ui.decoder, ui.decoderTable, ui.tableNote, ui.bytesNote, ui.decoderNote]
+      .forEach(t.clear);
     t.setText(ui.words, pairCount() ? words.none : words.noPairs);
     ui.words.dataset.comparisons = "0";
     ui.words.dataset.offset = "";
@@ -251,24 +265,31 @@
     enable();
   }
 
-  ui.next.addEventListener("click", function () {
-    stopPlaying();
-    go(askedPair === null ? 0 : Math.min(askedPair + 1, pairCount() - 1));
+  // `button` goes to the pair that `to()` gives, where it is enabled.
+  function control(button, to) {
+    button.addEventListener("click", function () {
+      if (isEnabled(button)) {
+        stopPlaying();
+        go(to());
+      }
+    });
+  }
+  control(ui.next, function () {
+    return askedPair === null ? 0 : Math.min(askedPair + 1, pairCount() - 1);
   });
-  ui.back.addEventListener("click", function () {
-    stopPlaying();
-    go(askedPair === null || askedPair === 0 ? null : askedPair - 1);
+  control(ui.back, function () {
+    return askedPair === null || askedPair === 0 ? null : askedPair - 1;
   });
-  ui.first.addEventListener("click", function () {
-    stopPlaying();
-    go(0);
+  control(ui.first, function () {
+    return 0;
   });
-  ui.last.addEventListener("click", function () {
-    stopPlaying();
-    go(pairCount() - 1);
+  control(ui.last, function () {
+    return pairCount() - 1;
   });
   ui.play.addEventListener("click", function () {
-    if (playTimer !== null) {
+    if (!isEnabled(ui.play)) {
+      return;
+    } else if (playTimer !== null) {
       stopPlaying();
     } else if (pairCount()) {
       play();

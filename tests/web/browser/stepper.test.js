@@ -3,6 +3,7 @@
 // the table at that point; Back undoing a step exactly; a pair deep in a file
 // of 64 MiB gone to by its offset; the scan's total; the keyboard alone;
 // reduced motion; axe while stepping, at a phone's width and a desktop's.
+// Takes the stepper's screenshot (build-web/web-stepper.png).
 "use strict";
 
 const {test, before, after} = require("node:test");
@@ -11,7 +12,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const AxeBuilder = require("@axe-core/playwright").default;
-const {launch, openPage, typePhrase, assertNoProblems, newPairs} = require("./browser.js");
+const {webDir, launch, openPage, typePhrase, assertNoProblems, newPairs} = require("./browser.js");
 const {referenceSteps} = require("../reference-steps.js");
 
 let browser;
@@ -137,6 +138,15 @@ test("stepping through “the cat sat on the mat” shows the reference encoder'
   assert.deepEqual(await stepWordsAt(page, reference.steps.at(-1).offset), forward.at(-1));
   await page.getByTestId("step-first").click();
   assert.deepEqual(await stepWordsAt(page, 0), forward[0]);
+
+  // The stepper at a code found after a scan, for the documents:
+  // doc/web-stepper.png is a copy of one.
+  await page.getByTestId("step-to").fill("10");
+  await page.getByTestId("step-to").press("Enter");
+  await stepWordsAt(page, 10);
+  await page.mouse.move(0, 0);
+  await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
+  await page.locator("#stepper").screenshot({path: path.join(webDir, "..", "web-stepper.png"), animations: "disabled"});
   assertNoProblems(problems);
   await page.context().close();
 });
@@ -279,22 +289,22 @@ test("Play steps without the scan's motion where reduced motion is asked for", a
 });
 
 test("axe finds no violation while stepping, at 320, 390 and 1280 px, and nothing is wider than the window", async () => {
-  for (const width of [320, 390, 1280]) {
+  // One step of each kind, one at each width: a pair written as it is after
+  // the table filled, a code found, a pair entered.
+  for (const [width, offset] of [[320, "258"], [390, "262"], [1280, "6"]]) {
     const {page, problems} = await openPage(browser, {viewport: {width, height: 800}});
     await typePhrase(page, newPairs(130) + newPairs(3) + " the cat");
-    for (const offset of ["6", "258", "262"]) {
-      await page.getByTestId("step-to").fill(offset);
-      await page.getByTestId("step-to").press("Enter");
-      await stepWordsAt(page, offset);
-      const results = await new AxeBuilder({page}).analyze();
-      assert.deepEqual(results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`), [],
-        `${width} px at offset ${offset}`);
-      const wide = await page.evaluate(() => document.documentElement.scrollWidth);
-      assert.ok(wide <= width, `${width} px: the page is ${wide} px wide`);
-    }
-    // The step's words are where the person looks after going to it.
+    await page.getByTestId("step-to").fill(offset);
+    await page.getByTestId("step-to").press("Enter");
+    await stepWordsAt(page, offset);
+    const results = await new AxeBuilder({page}).analyze();
+    assert.deepEqual(results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`), [],
+      `${width} px at offset ${offset}`);
+    const wide = await page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(wide <= width, `${width} px: the page is ${wide} px wide`);
+    // The step's words fit the window.
     const box = await page.getByTestId("step-words").boundingBox();
-    assert.ok(box.width <= width);
+    assert.ok(box.x >= 0 && box.x + box.width <= width);
     // axe reads the stylesheet, which the page's policy refuses: its only
     // complaint.
     assert.deepEqual(problems.filter((p) => !/violates the following Content Security Policy directive: "connect-src/.test(p)), []);

@@ -47,16 +47,17 @@ function writeEnglish(file, size) {
   }
 }
 
-// The pairs gone to: just before marks spread over the phrase, one at a mark,
-// the last pair, and the pairs between, in an order that never walks on.
+// The pairs gone to: just before marks spread over the phrase, one at a
+// mark, the last pair, and some between marks, in an order that jumps back
+// and forth.
 function targets(pairCount, stride) {
   const marks = Math.floor(pairCount / stride);
   const out = [pairCount - 1, Math.floor(marks / 2) * stride];
-  for (let i = 1; out.length < jumps; i++) {
-    const mark = Math.max(1, Math.floor((marks * ((i * 7) % (jumps + 1))) / (jumps + 1)));
-    out.push(i % 3 === 0 ? mark * stride + (i * 997) % stride : mark * stride - 1);
+  for (let i = 0; out.length < jumps; i++) {
+    const mark = 1 + Math.floor(((i * 7919) % (jumps * 13)) * (marks - 1) / (jumps * 13));
+    out.push(i % 4 === 3 ? mark * stride - 1 - ((i * 997) % (stride - 1)) : mark * stride - 1);
   }
-  return out.slice(0, jumps);
+  return out;
 }
 
 function median(values) {

@@ -137,12 +137,14 @@
     if (!shownHead) {
       return;
     }
-    var hex = t.hexOf(shownHead);
     var s = stepped && stepped.step;
-    if (!s || s.at + s.size > shownHead.length) {
-      if (ui.hex.childNodes.length !== 1) {
-        ui.hex.textContent = hex;
-      }
+    var marks = s && s.at + s.size <= shownHead.length;
+    if (!marks && ui.hex.childNodes.length <= 1) {
+      return;
+    }
+    var hex = t.hexOf(shownHead);
+    if (!marks) {
+      ui.hex.textContent = hex;
       return;
     }
     t.clear(ui.hex);

@@ -122,32 +122,55 @@
     return item;
   }
 
+  // Draws `entries` into `list`, keeping each node whose entry is drawn the
+  // same, and marks each by `markOf(i)`: a step changes the marks, which
+  // cost a repaint, and rarely the entries, which cost a layout.
+  function drawEntries(list, summary, entries, markOf) {
+    t.reconcile(list, entries, function (entry) {
+      return entry.code + " " + entry.first + " " + entry.second + " " + t.isPadPair(summary, entry.firstPair);
+    }, function (entry) {
+      return tableItem(entry, t.isPadPair(summary, entry.firstPair), "");
+    });
+    Array.prototype.forEach.call(list.children, function (item, i) {
+      var mark = markOf(i);
+      if (item.className !== mark) {
+        item.className = mark;
+      }
+    });
+  }
+
+  // Each step's scan drawn anew, entry after entry, where motion is
+  // welcome (page.css leaves it out otherwise): the two names of the same
+  // animation, in turn, start it again on the entries that stay compared.
+  var scanTurn = false;
+
   // The encoder's table before the pair, each entry the scan compared
   // marked, and the one it stopped at or entered.
   function drawTable(summary, s) {
-    var entries = summary.table.entries;
     var found = s.kind === "repeat" ? s.code - P.format.firstCode : -1;
-    var items = document.createDocumentFragment();
-    for (var i = 0; i < s.tableBefore; i++) {
-      var className = i === found ? "found" : i < s.comparisons ? "compared" : "";
-      var item = tableItem(entries[i], t.isPadPair(summary, entries[i].firstPair), className);
-      // The scan drawn as it goes, entry after entry, where motion is
-      // welcome (page.css leaves it out otherwise).
-      if (i < s.comparisons) {
-        item.style.animationDelay = Math.min(i, 127) * 8 + "ms";
+    var shown = summary.table.entries.slice(0, s.tableBefore + (s.kind === "new" ? 1 : 0));
+    drawEntries(ui.table, summary, shown, function (i) {
+      return i === found ? "found" : i === s.tableBefore ? "entered" : i < s.comparisons ? "compared" : "";
+    });
+    Array.prototype.forEach.call(ui.table.children, function (item, i) {
+      var delay = i < s.comparisons ? Math.min(i, 127) * 8 + "ms" : "";
+      if (item.style.animationDelay !== delay) {
+        item.style.animationDelay = delay;
       }
-      items.appendChild(item);
-    }
-    if (s.kind === "new") {
-      items.appendChild(tableItem(entries[s.tableBefore], t.isPadPair(summary, s.pair), "entered"));
-    }
-    t.clear(ui.table);
-    ui.table.appendChild(items);
+    });
+    scanTurn = !scanTurn;
+    ui.table.classList.toggle("scan-a", scanTurn);
+    ui.table.classList.toggle("scan-b", !scanTurn);
     t.setText(ui.tableNote, words.tableBefore(s.tableBefore));
+    // The entry where the scan stopped, scrolled into the list's view once
+    // the frame lays it out: asked now, the page's layout would be forced
+    // in the middle of the step.
     var stop = ui.table.querySelector(".found, .entered");
-    if (stop) {
-      ui.table.scrollTop = Math.max(0, stop.offsetTop - ui.table.offsetTop - ui.table.clientHeight / 2);
-    }
+    requestAnimationFrame(function () {
+      if (stop && stop.parentNode === ui.table) {
+        ui.table.scrollTop = Math.max(0, stop.offsetTop - ui.table.offsetTop - ui.table.clientHeight / 2);
+      }
+    });
   }
 
   function drawBytes(got) {
@@ -180,20 +203,18 @@
     s.decoderSteps.forEach(function (d) {
       ui.decoder.appendChild(t.el("li", "", words.decoder(d)));
     });
-    var items = document.createDocumentFragment();
-    var rebuilt = summary.decoderTable;
-    for (var i = 0; i < s.decoderTableBefore; i++) {
-      items.appendChild(tableItem(rebuilt[i], false, ""));
-    }
     var entered = s.decoderSteps.some(function (d) {
       return d.code !== null;
     });
-    if (entered) {
-      var padHere = t.isPadPair(summary, s.pair);
-      items.appendChild(tableItem(rebuilt[s.decoderTableBefore], padHere, "entered"));
-    }
-    t.clear(ui.decoderTable);
-    ui.decoderTable.appendChild(items);
+    // The decoder's entries carry the byte that closed them, not a first
+    // pair: the pad can only be in the one the last byte closes.
+    var shown = summary.decoderTable.slice(0, s.decoderTableBefore + (entered ? 1 : 0)).map(function (entry) {
+      var padHere = summary.paddedSize > summary.phraseSize && entry.at === summary.compressedSize - 1;
+      return {code: entry.code, first: entry.first, second: entry.second, firstPair: padHere ? summary.pairCount - 1 : -1};
+    });
+    drawEntries(ui.decoderTable, summary, shown, function (i) {
+      return i === s.decoderTableBefore ? "entered" : "";
+    });
     t.setText(ui.decoderNote, words.decoderTable(s.decoderTableBefore));
   }
 

@@ -282,7 +282,11 @@ test("Play steps without the scan's motion where reduced motion is asked for", a
     const animations = await page.locator("#step-table li.compared").evaluateAll((items) =>
       items.map((li) => getComputedStyle(li).animationName));
     assert.ok(animations.length > 0);
-    assert.deepEqual(new Set(animations), new Set([reducedMotion === "reduce" ? "none" : "scan-in"]), reducedMotion);
+    if (reducedMotion === "reduce") {
+      assert.deepEqual(new Set(animations), new Set(["none"]), reducedMotion);
+    } else {
+      assert.ok(animations.every((name) => /^scan-[ab]$/.test(name)), reducedMotion);
+    }
     assertNoProblems(problems);
     await page.context().close();
   }

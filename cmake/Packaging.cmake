@@ -134,10 +134,18 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "bytes alone and prints it.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # `cpack --config CPackSourceConfig.cmake` packs the source tree as it is on
-# disk, untracked files included, without Git's own files and the build
-# folders; `git archive` packs a commit (doc/packaging.md).
+# disk, untracked files included, without Git's own files, the build folders
+# at the top of the tree, the browser tests' node_modules, and any tarball,
+# ZIP or Debian package lying in it; `git archive` packs a commit
+# (doc/packaging.md). The patterns are matched against absolute paths: the
+# build folders' only below the source tree, whatever its own path holds.
+# (Each special character bracketed: the patterns are written out again, and
+# a backslash would have to be doubled for each writing.)
+string(REGEX REPLACE "([.+*?()|{}$])" "[\\1]" paircode_source_pattern "${PROJECT_SOURCE_DIR}")
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/out/")
+set(CPACK_SOURCE_IGNORE_FILES
+    "/[.]git/" "/[.]git$" "^${paircode_source_pattern}/build[^/]*/" "^${paircode_source_pattern}/out/"
+    "/node_modules/" "/_CPack_Packages/" "[.](tar[.]gz|tgz|tar[.]xz|zip|deb)$")
 
 if(EMSCRIPTEN)
   # paircode-<version>-web.zip: the page in one folder of that name.

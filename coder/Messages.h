@@ -34,10 +34,7 @@ inline constexpr char kRestoringThePhrase[] = "restoring the phrase";
 std::string outOfMemoryWhile(const char* step);
 
 // The refusal of a phrase whose byte at `position` (counted from 1) is
-// `value`, 0x80 or above (coder/Format.h, rule P1):
-//
-//   cannot code byte 0xc3 at position 4: only 7-bit characters (0x00 to 0x7f)
-//   can be coded
+// `value`, 0x80 or above (coder/Format.h, rule P1), naming both.
 std::string cannotCodeByte(std::size_t position, unsigned char value);
 
 }  // namespace paircode::messages

@@ -5,11 +5,13 @@
 # the shared C library, and Depends names the packages of the libraries that
 # it needs and none beyond libc and libstdc++; the package unpacked into a
 # scratch root (`dpkg-deb -x`, as dpkg would install it) runs one dialogue
-# case byte for byte, and its manual page passes the manual page's check.
+# case byte for byte (the console's words from WORDS), and its manual page passes the manual page's check.
 # Run as: cmake -DCPACK=... -DCPACK_CONFIG=... -DCONFIG=... -DSCRATCH=...
 #         -DDPKG_DEB=... -DOBJDUMP=... -DGZIP=... -DGROFF=... -DMAN=... -DVERSION=...
-#         -DMANUAL_CHECK=.../CheckManualPage.cmake -P CheckDebianPackage.cmake
+#         -DMANUAL_CHECK=.../CheckManualPage.cmake -DWORDS=.../console-words.json
+#         -P CheckDebianPackage.cmake
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/ConsoleWords.cmake)
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
 set(config_args "")
@@ -97,8 +99,11 @@ file(WRITE "${SCRATCH}/input" "abababab\n")
 execute_process(COMMAND "${program}" INPUT_FILE "${SCRATCH}/input" OUTPUT_FILE "${SCRATCH}/output"
                 RESULT_VARIABLE status ERROR_VARIABLE errors)
 file(READ "${SCRATCH}/output" output HEX)
-string(HEX "Enter Phrase        : Compressed Phrase   : ab" before)
-string(HEX "\nUncompressed Phrase : abababab\n" after)
+paircode_console_word(prompt prompt)
+paircode_console_word(compressed_label compressedLabel)
+paircode_console_word(restored_label restoredLabel)
+string(HEX "${prompt}${compressed_label}ab" before)
+string(HEX "\n${restored_label}abababab\n" after)
 set(expected "${before}808080${after}")
 if(NOT status EQUAL 0 OR errors OR NOT output STREQUAL expected)
   message(FATAL_ERROR "${program} ran with status ${status}, output (hex)\n${output}\n"

@@ -1,10 +1,12 @@
 # Installs the build BUILD (configuration CONFIG, if any) into PREFIX with
 # `cmake --install`, checks that PROGRAM and the files ALSO (paths below
 # PREFIX) are all that was installed, and runs the program once on a phrase,
-# through EMULATOR if it is not empty.
+# through EMULATOR if it is not empty, its last line held to the console's
+# words in WORDS (tests/words/console-words.json).
 # Run as: cmake -DBUILD=... -DCONFIG=... -DPREFIX=... -DPROGRAM=... -DALSO=...
-#         -DEMULATOR=... -P CheckInstall.cmake
+#         -DEMULATOR=... -DWORDS=... -P CheckInstall.cmake
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/ConsoleWords.cmake)
 file(REMOVE_RECURSE "${PREFIX}")
 set(config_args "")
 if(CONFIG)
@@ -30,7 +32,15 @@ set(input "${PREFIX}.input")
 file(WRITE "${input}" "abab\n")
 execute_process(COMMAND ${EMULATOR} "${PREFIX}/${PROGRAM}" INPUT_FILE "${input}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-if(NOT status EQUAL 0 OR NOT output MATCHES "\nUncompressed Phrase : abab\n$" OR errors)
+paircode_console_word(restored_label restoredLabel)
+string(LENGTH "\n${restored_label}abab\n" last_line_length)
+string(LENGTH "${output}" output_length)
+set(last_line "")
+if(output_length GREATER_EQUAL last_line_length)
+  math(EXPR last_line_start "${output_length} - ${last_line_length}")
+  string(SUBSTRING "${output}" ${last_line_start} -1 last_line)
+endif()
+if(NOT status EQUAL 0 OR NOT last_line STREQUAL "\n${restored_label}abab\n" OR errors)
   message(FATAL_ERROR "${PREFIX}/${PROGRAM} ran with status ${status}, output:\n${output}\n"
                       "errors:\n${errors}")
 endif()

@@ -3,10 +3,12 @@
 # paircode.exe, README.txt, the manual page as paircode.txt and LICENSE.txt in
 # it and nothing else, that the texts have CR LF line ends, that README.txt
 # and the manual page name VERSION, and runs the program from it under WINE
-# on one dialogue case, whose output must be byte for byte the Windows one.
+# on one dialogue case, whose output must be byte for byte the Windows one
+# (the console's words from WORDS).
 # Run as: cmake [-DZIP=...] -DSEARCH_DIR=... -DSCRATCH=... -DWINE=... -DVERSION=...
-#         -P CheckWindowsZip.cmake
+#         -DWORDS=... -P CheckWindowsZip.cmake
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/ConsoleWords.cmake)
 if(NOT ZIP)
   file(GLOB ZIP "${SEARCH_DIR}/paircode-*-win32.zip")
   list(LENGTH ZIP count)
@@ -68,8 +70,11 @@ file(WRITE "${SCRATCH}/input" "abababab\r\n")
 execute_process(COMMAND "${WINE}" "${folder}/paircode.exe" INPUT_FILE "${SCRATCH}/input"
                 OUTPUT_FILE "${SCRATCH}/output" RESULT_VARIABLE status ERROR_VARIABLE errors)
 file(READ "${SCRATCH}/output" output HEX)
-string(HEX "Enter Phrase        : Compressed Phrase   : ab" before)
-string(HEX "\r\nUncompressed Phrase : abababab\r\n" after)
+paircode_console_word(prompt prompt)
+paircode_console_word(compressed_label compressedLabel)
+paircode_console_word(restored_label restoredLabel)
+string(HEX "${prompt}${compressed_label}ab" before)
+string(HEX "\r\n${restored_label}abababab\r\n" after)
 set(expected "${before}808080${after}")
 if(NOT status EQUAL 0 OR errors OR NOT output STREQUAL expected)
   message(FATAL_ERROR "${top}/paircode.exe ran with status ${status}, output (hex)\n${output}\n"

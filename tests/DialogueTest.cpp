@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "ConsoleWords.h"
 #include "DistinctPairs.h"
 #include "Hex.h"
 #include "RunProgram.h"
@@ -27,6 +28,8 @@ namespace paircode {
 namespace {
 
 using namespace std::string_literals;
+using testing::byteInWords;
+using testing::consoleWords;
 using testing::fromHex;
 using testing::Launch;
 using testing::Outcome;
@@ -54,9 +57,10 @@ Platform& platform() {
   return instance;
 }
 
-const std::string kPrompt = "Enter Phrase        : ";
-const std::string kCompressedLabel = "Compressed Phrase   : ";
-const std::string kRestoredLabel = "Uncompressed Phrase : ";
+const std::string kPrompt = consoleWords("prompt");
+const std::string kCompressedLabel = consoleWords("compressedLabel");
+const std::string kRestoredLabel = consoleWords("restoredLabel");
+const std::string kPrefix = consoleWords("prefix");
 // Ctrl-Z, which the Windows runtime's text mode takes as the end of the input.
 const std::string kCtrlZ = "\x1A";
 
@@ -200,7 +204,8 @@ TEST(RestOfFile, IsLeftForTheNextCommand) {
 struct RefusalCase {
   const char* name;
   std::string input;
-  const char* error;
+  std::size_t position;  // of the byte named, counted from 1
+  unsigned char value;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) {
@@ -213,33 +218,31 @@ TEST_P(Refusal, WritesOneErrorLineAndNoResult) {
   const Outcome outcome = runWithInput(GetParam().input);
   EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_EQ(outcome.output, kPrompt);
-  EXPECT_EQ(outcome.errors, std::string("paircode: ") + GetParam().error + platform().lineEnd);
+  const std::string refusal = consoleWords(
+      "cannotCodeByte",
+      {{"byte", byteInWords(GetParam().value)}, {"position", std::to_string(GetParam().position)}});
+  EXPECT_EQ(outcome.errors, kPrefix + refusal + platform().lineEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Refusal,
-    ::testing::Values(
-        RefusalCase{"Utf8", "caf\xC3\xA9\n",
-                    "cannot code byte 0xc3 at position 4: only 7-bit characters (0x00 to 0x7f) "
-                    "can be coded"},
-        RefusalCase{"LoneHighByte", "\xFF",
-                    "cannot code byte 0xff at position 1: only 7-bit characters (0x00 to 0x7f) "
-                    "can be coded"}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Refusal,
+                         ::testing::Values(RefusalCase{"Utf8", "caf\xC3\xA9\n", 4, 0xC3},
+                                           RefusalCase{"LoneHighByte", "\xFF", 1, 0xFF}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
 // Input and output that fail are reported, never taken for success.
 
-// The error line `paircode: what: detail`. Where the runtime words system
-// errors its own way, only "paircode: what: ", some detail and the line end
-// are checked.
-void expectErrorLine(const std::string& errors, const std::string& what, const char* detail) {
-  const std::string start = "paircode: " + what + ": ";
+// The error line of the console's words `what` (readError or writeError),
+// with the system's reason `detail`. Where the runtime words system errors
+// its own way, only the words before the reason, some reason and the line
+// end are checked.
+void expectErrorLine(const std::string& errors, const char* what, const char* detail) {
   const std::string& end = platform().lineEnd;
   if (platform().posixErrorTexts) {
-    EXPECT_EQ(errors, start + detail + end);
+    EXPECT_EQ(errors, kPrefix + consoleWords(what, {{"reason", detail}}) + end);
     return;
   }
+  const std::string start = kPrefix + consoleWords(what, {{"reason", ""}});
   ASSERT_GT(errors.size(), start.size() + end.size()) << errors;
   EXPECT_EQ(errors.compare(0, start.size(), start), 0) << errors;
   EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
@@ -252,7 +255,7 @@ TEST(Faults, ReadErrorIsNotAShortPhrase) {
   const Outcome outcome = run(launch);
   EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_EQ(outcome.output, kPrompt);
-  expectErrorLine(outcome.errors, "read error", "Is a directory");
+  expectErrorLine(outcome.errors, "readError", "Is a directory");
 }
 
 TEST(Faults, ClosedInputIsAReadError) {
@@ -261,7 +264,7 @@ TEST(Faults, ClosedInputIsAReadError) {
   const Outcome outcome = run(launch);
   EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_EQ(outcome.output, kPrompt);
-  expectErrorLine(outcome.errors, "read error", "Bad file descriptor");
+  expectErrorLine(outcome.errors, "readError", "Bad file descriptor");
 }
 
 TEST(Faults, FullOutputIsAWriteError) {
@@ -274,7 +277,7 @@ TEST(Faults, FullOutputIsAWriteError) {
     launch.outputPath = "/dev/full";
     const Outcome outcome = run(launch);
     EXPECT_EQ(outcome.exitStatus, 1);
-    expectErrorLine(outcome.errors, "write error", "No space left on device");
+    expectErrorLine(outcome.errors, "writeError", "No space left on device");
   }
 }
 
@@ -292,7 +295,7 @@ TEST(Faults, WriteErrorOnEitherResultLine) {
     launch.fileSizeLimit = static_cast<long>(limit);
     const Outcome outcome = run(launch);
     EXPECT_EQ(outcome.exitStatus, 1);
-    expectErrorLine(outcome.errors, "write error", "File too large");
+    expectErrorLine(outcome.errors, "writeError", "File too large");
   }
 }
 
@@ -302,7 +305,7 @@ TEST(Faults, ClosedOutputIsAWriteError) {
   launch.closeStdout = true;
   const Outcome outcome = run(launch);
   EXPECT_EQ(outcome.exitStatus, 1);
-  expectErrorLine(outcome.errors, "write error", "Bad file descriptor");
+  expectErrorLine(outcome.errors, "writeError", "Bad file descriptor");
 }
 
 }  // namespace

@@ -3,26 +3,38 @@
 // phrase that was not read whole.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "ConsoleWords.h"
 #include "RunProgram.h"
 
 namespace paircode {
 namespace {
 
+using testing::consoleWords;
 using testing::Launch;
 using testing::Outcome;
 using testing::runProgram;
+
+// The error line of memory running out at a step (readingThePhrase, say).
+std::string outOfMemoryLine(const char* step) {
+  return consoleWords("prefix") + consoleWords("outOfMemoryWhile", {{"step", consoleWords(step)}}) +
+         "\n";
+}
 
 // Runs the dialogue on `input` once for each allocation it makes, with that
 // allocation failing, checks that each run reports it as one line and shows
 // no result it has not got, and gives back the steps that ran out of memory.
 std::set<std::string> stepsThatRunOut(const std::string& input, bool throughPipe) {
-  const std::regex oneLine(
-      "paircode: out of memory while (reading|compressing|restoring) "
-      "the phrase\n");
+  const std::pair<std::string, std::string> lines[] = {
+      {"reading", outOfMemoryLine("readingThePhrase")},
+      {"compressing", outOfMemoryLine("compressingThePhrase")},
+      {"restoring", outOfMemoryLine("restoringThePhrase")},
+  };
   std::set<std::string> stepsHit;
   for (int allocation = 1;; ++allocation) {
     if (allocation >= 200) {
@@ -40,15 +52,17 @@ std::set<std::string> stepsThatRunOut(const std::string& input, bool throughPipe
     }
     SCOPED_TRACE("allocation " + std::to_string(allocation));
     EXPECT_EQ(outcome.exitStatus, 1);
-    std::smatch step;
-    if (!std::regex_match(outcome.errors, step, oneLine)) {
+    const auto line = std::find_if(std::begin(lines), std::end(lines),
+                                   [&](const auto& l) { return l.second == outcome.errors; });
+    if (line == std::end(lines)) {
       ADD_FAILURE() << outcome.errors;
       break;
     }
-    stepsHit.insert(step[1]);
-    EXPECT_EQ(outcome.output.find("Uncompressed Phrase"), std::string::npos);
-    if (step[1] != "restoring") {
-      EXPECT_EQ(outcome.output.find("Compressed Phrase"), std::string::npos);
+    const std::string& step = line->first;
+    stepsHit.insert(step);
+    EXPECT_EQ(outcome.output.find(consoleWords("restoredLabel")), std::string::npos);
+    if (step != "restoring") {
+      EXPECT_EQ(outcome.output.find(consoleWords("compressedLabel")), std::string::npos);
     }
   }
   return stepsHit;

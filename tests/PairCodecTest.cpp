@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "Coders.h"
+#include "ConsoleWords.h"
 #include "DistinctPairs.h"
 #include "Hex.h"
 #include "coder/PairCodecWith.h"
@@ -16,8 +17,10 @@
 namespace paircode {
 namespace {
 
+using testing::byteInWords;
 using testing::Coder;
 using testing::coderName;
+using testing::consoleWords;
 using testing::fromHex;
 using testing::toHex;
 
@@ -178,6 +181,8 @@ void PrintTo(const RefusedCase& row, std::ostream* os) {
 
 class RefusedPhrase : public ::testing::TestWithParam<std::tuple<Coder, RefusedCase>> {};
 
+// Checks that the coder refuses `phrase` at the byte `value` at `position`,
+// in the console's words.
 void expectRefused(const Coder& coder, const std::string& phrase, std::size_t position,
                    unsigned char value) {
   try {
@@ -186,6 +191,9 @@ void expectRefused(const Coder& coder, const std::string& phrase, std::size_t po
   } catch (const UncodableByte& refused) {
     EXPECT_EQ(refused.position(), position);
     EXPECT_EQ(refused.value(), value);
+    EXPECT_EQ(refused.what(),
+              consoleWords("cannotCodeByte",
+                           {{"byte", byteInWords(value)}, {"position", std::to_string(position)}}));
   }
 }
 
@@ -212,14 +220,6 @@ TEST_P(EachCoder, RefusesEvenWhenTheTableIsFull) {
   expectRefused(coder(), phrase + "a\x80", 402, 0x80);       // second of a whole pair
   expectRefused(coder(), phrase + "\x80", 401, 0x80);        // first of the padded pair
   expectRefused(coder(), phrase + "00\xC3\xA9", 403, 0xC3);  // after a coded pair
-  try {
-    (void)coder().compress(phrase + "a\x80");
-    ADD_FAILURE();
-  } catch (const UncodableByte& refused) {
-    EXPECT_STREQ(refused.what(),
-                 "cannot code byte 0x80 at position 402: only 7-bit characters (0x00 to 0x7f) "
-                 "can be coded");
-  }
 }
 
 // The fast coder checks a phrase a lookup batch at a time, so a refusal names

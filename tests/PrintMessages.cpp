@@ -1,7 +1,8 @@
 // Prints each line that paircode can write on standard error, one a line, as
 // the console writes it (console/Dialogue.cpp), with an example in place of
-// what varies: the manual page's test (tests/CheckManualPageWords.cmake) holds
-// the page's quotes to these.
+// what varies; with --labels, the prompt and the two labels instead. The
+// manual page's test (tests/CheckManualPageWords.cmake) and the docs' test
+// (tests/CheckDocQuotes.cmake) hold their quotes to these.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +10,12 @@
 
 #include "coder/Messages.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace paircode::messages;
+  if (argc == 2 && std::strcmp(argv[1], "--labels") == 0) {
+    std::printf("%s\n%s\n%s\n", kPrompt, kCompressedLabel, kRestoredLabel);
+    return 0;
+  }
   const std::string lines[] = {
       cannotCodeByte(4, 0xc3),
       std::string(kReadError) + ": " + std::strerror(EISDIR),

@@ -95,40 +95,55 @@ var PaircodeCoder = (function () {
     }
   }
 
-  function decoderTable(words, n) {
+  // A reader of one of the contract's layouts (web/Layouts.h): records of
+  // layout.words words, each field at its word, shift and width.
+  // get(words, i, name) is field `name` of record i of `words`.
+  function Records(layout) {
+    var size = layout.words;
+    var fields = {};
+    Object.keys(layout.fields).forEach(function (name) {
+      var f = layout.fields[name];
+      fields[name] = {word: f.word, shift: f.shift, mask: f.bits >= 32 ? 0xffffffff : (1 << f.bits) - 1};
+    });
+    this.words = size;
+    this.get = function (words, i, name) {
+      var f = fields[name];
+      return ((words[size * i + f.word] >>> f.shift) & f.mask) >>> 0;
+    };
+  }
+
+  // Reads record i of decoderStep records as the step of byte `offset`.
+  function stepReader(contract) {
+    var records = new Records(contract.layouts.decoderStep);
+    var kinds = namesByValue(contract.byteKinds);
+    var flag = contract.stepFlags;
+    var get = records.get;
+    return function (w, i, offset) {
+      var flags = get(w, i, "flags");
+      return {
+        offset: offset,
+        byte: get(w, i, "byte"),
+        kind: kinds[get(w, i, "kind")],
+        pair: flags & flag.pair ? [get(w, i, "first"), get(w, i, "second")] : null,
+        code: flags & flag.codeGiven ? get(w, i, "code") : null,
+        dropped: flags & flag.dropped ? get(w, i, "dropped") : null,
+        open: flags & flag.open ? get(w, i, "open") : null,
+        out: get(w, i, "out"),
+      };
+    };
+  }
+
+  function decoderTable(layout, words, n) {
     var entries = [];
     for (var i = 0; i < n; ++i) {
-      var w = words[2 * i];
       entries.push({
-        code: w & 0xff,
-        first: (w >>> 8) & 0xff,
-        second: (w >>> 16) & 0xff,
-        at: words[2 * i + 1],
+        code: layout.get(words, i, "code"),
+        first: layout.get(words, i, "first"),
+        second: layout.get(words, i, "second"),
+        at: layout.get(words, i, "at"),
       });
     }
     return entries;
-  }
-
-  // Reads a decoder's step, four words from words[i], as the step of byte
-  // `offset`.
-  function stepReader(contract) {
-    var kinds = namesByValue(contract.byteKinds);
-    var flag = contract.stepFlags;
-    return function (words, i, offset) {
-      var w0 = words[i];
-      var w1 = words[i + 1];
-      var flags = (w0 >>> 16) & 0xff;
-      return {
-        offset: offset,
-        byte: w0 & 0xff,
-        kind: kinds[(w0 >>> 8) & 0xff],
-        pair: flags & flag.pair ? [w1 & 0xff, (w1 >>> 8) & 0xff] : null,
-        code: flags & flag.codeGiven ? (w1 >>> 16) & 0xff : null,
-        dropped: flags & flag.dropped ? w1 >>> 24 : null,
-        open: flags & flag.open ? words[i + 2] : null,
-        out: words[i + 3],
-      };
-    };
   }
 
   // A session's handle while it lives: session() gives it, or throws once
@@ -184,9 +199,13 @@ var PaircodeCoder = (function () {
     var session = owned.session;
     var kinds = namesByValue(contract.pairKinds);
     var full = kinds[contract.pairKinds.full];
-    var decodedStep = stepReader(contract);
     var codeCount = contract.format.codeCount;
     var outOfMemory = contract.messages.outOfMemoryWhile;
+    var stepRecords = new Records(contract.layouts.encoderStep);
+    var entryRecords = new Records(contract.layouts.tableEntry);
+    var decoderEntries = new Records(contract.layouts.decoderEntry);
+    var pairRecords = new Records(contract.layouts.stepperPair);
+    var decodedStep = stepReader(contract);
     this.phraseSize = u32(c.encoding_phrase_size(handle));
     this.paddedSize = u32(c.encoding_padded_size(handle));
     this.pairCount = this.paddedSize / 2;
@@ -249,39 +268,39 @@ var PaircodeCoder = (function () {
         return [];
       }
       count = Math.min(count, e.pairCount - fromPair);
-      var got = withWords(m, 2 * count, function (out) {
+      var got = withWords(m, stepRecords.words * count, function (out) {
         return u32(c.encoding_steps(h, fromPair, count, out));
       }, outOfMemory + contract.messages.compressingThePhrase);
       var steps = new Array(got.n);
+      var get = stepRecords.get;
       for (var i = 0; i < got.n; ++i) {
-        var w = got.words[2 * i];
-        var kind = kinds[(w >>> 16) & 0xff];
+        var kind = kinds[get(got.words, i, "kind")];
         steps[i] = {
           pair: fromPair + i,
           offset: 2 * (fromPair + i),
-          first: w & 0xff,
-          second: (w >>> 8) & 0xff,
+          first: get(got.words, i, "first"),
+          second: get(got.words, i, "second"),
           kind: kind,
-          code: kind === full ? null : w >>> 24,
-          at: got.words[2 * i + 1],
+          code: kind === full ? null : get(got.words, i, "code"),
+          at: get(got.words, i, "at"),
         };
       }
       return steps;
     };
     this.table = function () {
       var h = session();
-      var got = withWords(m, 4 * codeCount, function (out) {
+      var got = withWords(m, entryRecords.words * codeCount, function (out) {
         return u32(c.encoding_table(h, out));
       }, outOfMemory + contract.messages.compressingThePhrase);
       var entries = [];
+      var get = entryRecords.get;
       for (var i = 0; i < got.n; ++i) {
-        var w = got.words[4 * i];
         entries.push({
-          code: w & 0xff,
-          first: (w >>> 8) & 0xff,
-          second: (w >>> 16) & 0xff,
-          firstPair: got.words[4 * i + 1],
-          uses: got.words[4 * i + 2],
+          code: get(got.words, i, "code"),
+          first: get(got.words, i, "first"),
+          second: get(got.words, i, "second"),
+          firstPair: get(got.words, i, "firstPair"),
+          uses: get(got.words, i, "uses"),
         });
       }
       return {
@@ -292,10 +311,10 @@ var PaircodeCoder = (function () {
     };
     this.decoderTable = function () {
       var h = session();
-      var got = withWords(m, 2 * codeCount, function (out) {
+      var got = withWords(m, decoderEntries.words * codeCount, function (out) {
         return u32(c.encoding_decoder_table(h, out));
       }, outOfMemory + contract.messages.restoringThePhrase);
-      return decoderTable(got.words, got.n);
+      return decoderTable(decoderEntries, got.words, got.n);
     };
     // The comparisons the encoder's table lookup made for the whole phrase.
     this.scanTotal = c.encoding_scan_total(handle);
@@ -314,23 +333,27 @@ var PaircodeCoder = (function () {
         return null;
       }
       var w = got.words;
-      var kind = kinds[(w[0] >>> 16) & 0xff];
+      var get = pairRecords.get;
+      var kind = kinds[get(w, 0, "kind")];
+      var at = get(w, 0, "at");
+      var size = get(w, 0, "itemSize");
+      var steps = w.subarray(pairRecords.words);
       var decoderSteps = [];
-      for (var i = 0; i < w[5]; ++i) {
-        decoderSteps.push(decodedStep(w, 6 + 4 * i, w[1] + i));
+      for (var i = 0; i < size; ++i) {
+        decoderSteps.push(decodedStep(steps, i, at + i));
       }
       return {
         pair: pair,
         offset: 2 * pair,
-        first: w[0] & 0xff,
-        second: (w[0] >>> 8) & 0xff,
+        first: get(w, 0, "first"),
+        second: get(w, 0, "second"),
         kind: kind,
-        code: kind === full ? null : w[0] >>> 24,
-        at: w[1],
-        size: w[5],
-        comparisons: w[2],
-        tableBefore: w[3],
-        decoderTableBefore: w[4],
+        code: kind === full ? null : get(w, 0, "code"),
+        at: at,
+        size: size,
+        comparisons: get(w, 0, "comparisons"),
+        tableBefore: get(w, 0, "tableBefore"),
+        decoderTableBefore: get(w, 0, "decoderTableBefore"),
         decoderSteps: decoderSteps,
       };
     };
@@ -341,9 +364,11 @@ var PaircodeCoder = (function () {
     var d = this;
     var owned = new Handle(handle, c.decoding_free, "decoder");
     var session = owned.session;
-    var decodedStep = stepReader(contract);
     var codeCount = contract.format.codeCount;
     var outOfMemory = contract.messages.outOfMemoryWhile + contract.messages.restoringThePhrase;
+    var stepRecords = new Records(contract.layouts.decoderStep);
+    var decodedStep = stepReader(contract);
+    var decoderEntries = new Records(contract.layouts.decoderEntry);
     this.inputSize = u32(c.decoding_input_size(handle));
     this.outputSize = u32(c.decoding_restored_size(handle));
     var endsOpen = c.decoding_ends_open(handle);
@@ -370,21 +395,21 @@ var PaircodeCoder = (function () {
       if (count === 0) {
         return [];
       }
-      var got = withWords(m, 4 * count, function (out) {
+      var got = withWords(m, stepRecords.words * count, function (out) {
         return u32(c.decoding_steps(h, fromByte, count, out));
       }, outOfMemory);
       var steps = new Array(got.n);
       for (var i = 0; i < got.n; ++i) {
-        steps[i] = decodedStep(got.words, 4 * i, fromByte + i);
+        steps[i] = decodedStep(got.words, i, fromByte + i);
       }
       return steps;
     };
     this.table = function () {
       var h = session();
-      var got = withWords(m, 2 * codeCount, function (out) {
+      var got = withWords(m, decoderEntries.words * codeCount, function (out) {
         return u32(c.decoding_table(h, out));
       }, outOfMemory);
-      return decoderTable(got.words, got.n);
+      return decoderTable(decoderEntries, got.words, got.n);
     };
     this.free = owned.free;
   }
@@ -403,7 +428,16 @@ var PaircodeCoder = (function () {
     // The largest phrase that fits now, in what the module's memory can still
     // grow to.
     this.largestPhrase = function () {
-      return JSON.parse(m.UTF8ToString(c.contract())).largestPhrase;
+      return JSON.parse(m.UTF8ToString(c.memory())).largestPhrase;
+    };
+    // The module's memory now, in bytes: {max, the most it can grow to;
+    // grown, how far it has grown (a module's memory never shrinks); held,
+    // what its blocks allocated and not yet freed hold; largestPhrase}.
+    // largestPhrase is the largest L with 2 (L + 2) + contract.sessionRoom
+    // <= max - grown: the phrase and its pad, the compressed bytes' room as
+    // large, and a session's working room, in what is still to grow.
+    this.memory = function () {
+      return JSON.parse(m.UTF8ToString(c.memory()));
     };
     // "out of memory while " and the step, as the console says it.
     this.outOfMemoryWhile = function (step) {

@@ -10,6 +10,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const {launch, openPage, typePhrase, text, assertNoProblems, native} = require("./browser.js");
+const {consoleWords} = require("../../words/console-words.js");
 
 // Words and numbers in a fixed pseudo-random order, so that the pairs repeat at every
 // offset and the table fills early, as in prose. A line feed near the end:
@@ -127,7 +128,8 @@ test("a file that cannot be read gets the console's words, and the phrase before
   await page.getByTestId("phrase-file").dispatchEvent("change");
   const error = page.locator('[data-testid="error"]:visible');
   await error.waitFor();
-  assert.match(await error.textContent(), /^paircode: read error: /);
+  const readError = consoleWords("prefix") + consoleWords("readError", {reason: ""});
+  assert.ok((await error.textContent()).startsWith(readError), await error.textContent());
   assert.match(await page.locator("#status").textContent(), /changed\.txt was not coded; what is shown is the phrase before it/);
   assert.equal(await text(page, "compressed-hex"), "61 62 80");
   await page.context().close();
@@ -139,7 +141,7 @@ test("a refused byte deep in a file is shown in its context", async () => {
   await page.getByTestId("phrase-file").setInputFiles({name: "accent.txt", mimeType: "text/plain", buffer: phrase});
   const error = page.getByTestId("error");
   await error.waitFor();
-  assert.equal(await error.textContent(), "paircode: cannot code byte 0xc3 at position 10001: only 7-bit characters (0x00 to 0x7f) can be coded");
+  assert.equal(await error.textContent(), consoleWords("prefix") + consoleWords("cannotCodeByte", {byte: "c3", position: 10001}));
   assert.equal(await page.locator("#line-phrase mark").textContent(), "é");
   assert.match(await page.locator("#line-phrase").textContent(), /^…(ab)+é(cd)+…$/);
   assertNoProblems(problems);
@@ -246,7 +248,7 @@ test("a file past the page's limit gets the console's words beside the file inpu
   }, (mib + 1) * 2 ** 20);
   const error = page.locator('[data-testid="error"]:visible');
   await error.waitFor({timeout: 120000});
-  assert.equal(await error.textContent(), "paircode: out of memory while reading the phrase");
+  assert.equal(await error.textContent(), consoleWords("prefix") + consoleWords("outOfMemoryWhile", {step: consoleWords("readingThePhrase")}));
   assert.ok(await error.evaluate((node) => node.closest("section").id === "input" || node.previousElementSibling.id === "file-limit" || node.previousElementSibling.id === "drop-zone"));
   assert.ok(await error.isVisible() && (await error.boundingBox()).y < 900, "in view where the file was chosen");
   assert.equal(await page.getByTestId("phrase").getAttribute("aria-invalid"), null);

@@ -6,14 +6,15 @@
 const {test} = require("node:test");
 const assert = require("node:assert/strict");
 const {pagePerTest, typePhrase, text, assertNoProblems, native} = require("./browser.js");
+const {consoleWords} = require("../../words/console-words.js");
 
-const kOnly7Bit = "only 7-bit characters (0x00 to 0x7f) can be coded";
+const refusal = (byte, position) => consoleWords("prefix") + consoleWords("cannotCodeByte", {byte, position});
 
 // Phrases with a byte of 0x80 or above, the message, and the character marked.
 const refused = [
-  {name: "AccentedLetter", phrase: "café", message: `cannot code byte 0xc3 at position 4: ${kOnly7Bit}`, marked: "é"},
-  {name: "FirstOfSeveral", phrase: "naïve façade", message: `cannot code byte 0xc3 at position 3: ${kOnly7Bit}`, marked: "ï"},
-  {name: "FourByteCharacterFirst", phrase: "😀 ok", message: `cannot code byte 0xf0 at position 1: ${kOnly7Bit}`, marked: "😀"},
+  {name: "AccentedLetter", phrase: "café", message: refusal("c3", 4), marked: "é"},
+  {name: "FirstOfSeveral", phrase: "naïve façade", message: refusal("c3", 3), marked: "ï"},
+  {name: "FourByteCharacterFirst", phrase: "😀 ok", message: refusal("f0", 1), marked: "😀"},
 ];
 
 const session = pagePerTest();
@@ -25,7 +26,7 @@ for (const {name, phrase, message, marked} of refused) {
     await typePhrase(page, phrase);
     const error = page.getByTestId("error");
     assert.ok(await error.isVisible());
-    assert.equal(await error.textContent(), "paircode: " + message);
+    assert.equal(await error.textContent(), message);
     assert.equal(await page.locator("#line-phrase mark").textContent(), marked);
     assert.equal(await page.locator("#line-phrase").textContent(), phrase);
     // Nothing coded is left standing from the phrase before.

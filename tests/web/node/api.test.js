@@ -6,6 +6,7 @@
 const { test, before } = require("node:test");
 const vm = require("node:vm");
 const { PaircodeCoder, assert, bytes, fromHex, toHex, padded } = require("./load-coder.js");
+const { consoleWords, byteInWords } = require("../../words/console-words.js");
 
 let coder;
 before(async () => {
@@ -83,8 +84,7 @@ test("a phrase with a byte of 0x80 or above is refused at its first such byte", 
         assert.ok(error instanceof Error, name);
         assert.equal(
           error.message,
-          `cannot code byte 0x${value.toString(16)} at position ${position}: ` +
-            "only 7-bit characters (0x00 to 0x7f) can be coded",
+          consoleWords("cannotCodeByte", { byte: byteInWords(value), position }),
           name,
         );
         assert.equal(error.position, position, name);

@@ -74,7 +74,7 @@ test("each of the encoder's kinds reads back as the module packs it, with the fo
   odd.free();
 });
 
-test("the failures' words are the console's, and the largest phrase fits in memory's reach", () => {
+test("the failures' words are the console's", () => {
   const m = coder.contract.messages;
   assert.equal(m.prefix, "paircode: ");
   assert.equal(coder.outOfMemoryWhile(m.readingThePhrase), "out of memory while reading the phrase");
@@ -86,12 +86,67 @@ test("the failures' words are the console's, and the largest phrase fits in memo
     compressed: "Compressed Phrase   : ",
     restored: "Uncompressed Phrase : ",
   });
-  // A phrase and the compressed bytes' room, each up to 4 GiB / 2.
-  assert.ok(coder.largestPhrase() > 1.5 * 2 ** 30 && coder.largestPhrase() < 2 ** 31);
   assert.throws(
     () => coder.room(2 ** 32 - 2 ** 16),
     (error) => error.message === "out of memory while reading the phrase",
   );
+});
+
+// The largest L with 2 (L + 2) + the session's room in what memory can still
+// grow to: not one byte more or less.
+function assertLargestPhrase(memory, when) {
+  const room = memory.max - memory.grown - coder.contract.sessionRoom;
+  const largest = memory.largestPhrase;
+  assert.equal(coder.largestPhrase(), largest, when);
+  if (room < 2 * (0 + 3)) {
+    assert.equal(largest, 0, when);
+    return;
+  }
+  assert.ok(2 * (largest + 2) <= room, `${when}: ${largest} bytes fit`);
+  assert.ok(2 * (largest + 3) > room, `${when}: ${largest + 1} bytes do not`);
+}
+
+test("the largest phrase is what memory can still grow to, fresh and once a large phrase has gone", () => {
+  const fresh = coder.memory();
+  assertLargestPhrase(fresh, "fresh");
+  // A phrase and the compressed bytes' room, each up to 4 GiB / 2.
+  assert.ok(fresh.largestPhrase > 1.5 * 2 ** 30 && fresh.largestPhrase < 2 ** 31);
+  const { randomPhrase, kBase64 } = require("./load-coder.js");
+  coder.encode(randomPhrase(64 << 20, kBase64)).free();
+  const after = coder.memory();
+  assert.ok(after.grown > fresh.grown + (128 << 20), "memory grew for the phrase");
+  assert.equal(after.held, fresh.held, "and the session gave it back");
+  assertLargestPhrase(after, "after 64 MiB");
+});
+
+// Each layout's fields in its words, apart, wide enough for every value the
+// contract gives them: so that a kind or flag, unpacked through the layout,
+// reads back as it was packed (the tests above and below read every kind).
+test("the contract's layouts hold every kind, flag and code in fields of their own", () => {
+  const { layouts, pairKinds, byteKinds, stepFlags, format } = coder.contract;
+  assert.deepEqual(Object.keys(layouts).sort(), ["decoderEntry", "decoderStep", "encoderStep", "stepperPair", "tableEntry"]);
+  for (const [name, layout] of Object.entries(layouts)) {
+    const taken = Array.from({ length: layout.words }, () => 0n);
+    for (const [field, { word, shift, bits }] of Object.entries(layout.fields)) {
+      assert.ok(word < layout.words && bits > 0 && shift + bits <= 32, `${name}.${field} lies in its word`);
+      const mask = ((1n << BigInt(bits)) - 1n) << BigInt(shift);
+      assert.equal(taken[word] & mask, 0n, `${name}.${field} overlaps no other field`);
+      taken[word] |= mask;
+    }
+  }
+  const fits = (layout, field, value) => value < 2 ** layouts[layout].fields[field].bits;
+  const largest = (named) => Math.max(...Object.values(named));
+  assert.ok(fits("encoderStep", "kind", largest(pairKinds)));
+  assert.ok(fits("stepperPair", "kind", largest(pairKinds)));
+  for (const field of ["tableBefore", "decoderTableBefore", "comparisons"]) {
+    assert.ok(fits("stepperPair", field, format.codeCount), `stepperPair.${field}`);
+  }
+  assert.ok(fits("decoderStep", "kind", largest(byteKinds)));
+  assert.ok(fits("decoderStep", "flags", Object.values(stepFlags).reduce((a, b) => a | b)));
+  const lastCode = format.firstCode + format.codeCount - 1;
+  for (const [layout, field] of [["encoderStep", "code"], ["tableEntry", "code"], ["decoderStep", "code"], ["decoderEntry", "code"], ["stepperPair", "code"]]) {
+    assert.ok(fits(layout, field, lastCode), `${layout}.${field}`);
+  }
 });
 
 test("a phrase in a room of the module's own codes as a copied one, and restores a window at a time", () => {

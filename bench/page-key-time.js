@@ -7,12 +7,15 @@
 //   decoder  the decoder view given the hex of --decode-mib MiB of random
 //            bytes at once (from the box's input event to the frame that
 //            shows the sizes, the result's head and the first window of
-//            steps), then a key after it that changes the bytes.
+//            steps), then a key after it that changes the bytes; and the
+//            same key in a bare textarea of the same page holding the same
+//            text, with no listener: the browser's own part of that key,
+//            so that the page's part is the rest.
 //
 // Runs the built page from disk in Debian's chromium, as the browser tests do.
 //
 //   node bench/page-key-time.js [--web-dir=build-web/web] [--chars=4000] [--keys=20]
-//        [--decode-mib=1] [--rounds=3]
+//        [--decode-mib=1] [--after-keys=5] [--rounds=3]
 "use strict";
 
 const crypto = require("node:crypto");
@@ -24,6 +27,7 @@ const chars = Number(args.chars || 4000);
 const keys = Number(args.keys || 20);
 const decodeMiB = Number(args["decode-mib"] || 1);
 const rounds = Number(args.rounds || 3);
+const afterKeys = Number(args["after-keys"] || 5);
 
 const kWords = ("the of and to in is was that for on with as by at from his her it an be this which or are " +
   "quick brown fox jumps over lazy dog pack my box with five dozen liquor jugs").split(" ");
@@ -70,7 +74,7 @@ async function frameWhenDecoded(page, inSize) {
       new Promise((resolve) => {
         const sizeNode = document.getElementById("decode-in-size");
         function check() {
-          if (sizeNode.textContent === String(size)) {
+          if (sizeNode.textContent === size.toLocaleString("en")) {
             requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - window.__t0), 0));
           } else {
             setTimeout(check, 1);
@@ -112,22 +116,53 @@ function stats(values) {
         node.dispatchEvent(new Event("input"));
       }, hex(bytes));
       const decodeMs = await frameWhenDecoded(page, bytes.length);
-      // Then " 8" after it, unseen (no input event): an odd group, which one
-      // key ("0") makes one byte more.
-      await decodeBox.evaluate((node, value) => {
-        node.value = value;
+      // Then, --after-keys times each, in turn: " 8" after the hex, unseen
+      // (no input event), an odd group that one key ("0") makes one byte
+      // more; and the same key in a bare textarea holding the same text.
+      await page.evaluate((value) => {
+        const bare = document.createElement("textarea");
+        bare.id = "bare";
+        bare.value = value;
+        document.body.appendChild(bare);
       }, hex(bytes) + " 8");
-      await decodeBox.focus();
-      await decodeBox.press("End");
-      await page.evaluate(() => {
-        document.querySelector('[data-testid="decode-input"]').addEventListener("keydown", () => {
-          window.__t0 = performance.now();
-        }, {capture: true, once: true});
-      });
-      await decodeBox.press("0");
-      const keyAfterMs = await frameWhenDecoded(page, bytes.length + 1);
+      const bare = page.locator("#bare");
+      const pageKeys = [];
+      const bareKeys = [];
+      for (let k = 0; k < afterKeys; ++k) {
+        if (k > 0) {
+          await decodeBox.evaluate((node, value) => {
+            node.value = value;
+            node.dispatchEvent(new Event("input"));
+          }, hex(bytes));
+          await frameWhenDecoded(page, bytes.length);
+        }
+        await decodeBox.evaluate((node, value) => {
+          node.value = value;
+        }, hex(bytes) + " 8");
+        await decodeBox.focus();
+        await decodeBox.press("End");
+        await page.evaluate(() => {
+          document.querySelector('[data-testid="decode-input"]').addEventListener("keydown", () => {
+            window.__t0 = performance.now();
+          }, {capture: true, once: true});
+        });
+        await decodeBox.press("0");
+        pageKeys.push(await frameWhenDecoded(page, bytes.length + 1));
+
+        await bare.evaluate((node, value) => {
+          node.value = value;
+        }, hex(bytes) + " 8");
+        await bare.focus();
+        await bare.press("End");
+        await watchKeys(page, "#bare");
+        await bare.press("0");
+        await page.waitForFunction(() => window.__times.length >= 1);
+        bareKeys.push(await page.evaluate(() => window.__times[0]));
+      }
+      const med = (values) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 2)];
       console.log(`round ${round}: key at ${chars} characters ${stats(typed)}; ` +
-        `decoder on ${decodeMiB} MiB of random bytes as hex ${decodeMs.toFixed(0)} ms, a key after it ${keyAfterMs.toFixed(0)} ms`);
+        `decoder on ${decodeMiB} MiB of random bytes as hex ${decodeMs.toFixed(0)} ms; a key after it ${stats(pageKeys)}, ` +
+        `in a bare textarea ${stats(bareKeys)}: the page's own part ${(med(pageKeys) - med(bareKeys)).toFixed(0)} ms (medians)`);
       await context.close();
     }
   } finally {

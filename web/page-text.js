@@ -205,9 +205,14 @@ var PaircodePage = {
     }
   }
 
+  // A count as every figure on the page is written: with separators.
+  function number(n) {
+    return n.toLocaleString("en");
+  }
+
   // `count` and its noun, the noun in the plural unless count is 1.
   function counted(count, noun, plural) {
-    return count + " " + (count === 1 ? noun : plural || noun + "s");
+    return number(count) + " " + (count === 1 ? noun : plural || noun + "s");
   }
 
   // Sets a node's text where it differs: the same words set again would be
@@ -260,95 +265,6 @@ var PaircodePage = {
     });
   }
 
-  // A whole number as it reads, with separators: 1,234,567.
-  function number(n) {
-    return n.toLocaleString("en");
-  }
-
-  // The stepper's words for one step (`s`, the module's figures for a pair:
-  // see the session's step()), for the line that says it and the status line
-  // that a screen reader hears.
-  var stepWords = {
-    // "offset 12, the pair “at”"
-    pair: function (s, isPad) {
-      return "Offset " + number(s.offset) + ", the pair " + quotedPair(s.first, s.second, isPad);
-    },
-    // The scan of the table, from entry 0, and where it stopped.
-    scan: function (s) {
-      if (s.kind === "repeat") {
-        return "found at entry " + (s.code - P.format.firstCode) + " after " + counted(s.comparisons, "comparison") +
-          ", code " + hex2(s.code);
-      }
-      if (s.tableBefore === 0) {
-        return "the table is empty, so no comparison";
-      }
-      return "not among the " + counted(s.tableBefore, "entry", "entries") + " (" +
-        counted(s.comparisons, "comparison") + ")";
-    },
-    // What the encoder wrote for it.
-    written: function (s) {
-      if (s.kind === "repeat") {
-        return "written as the code byte " + hex2(s.code);
-      }
-      if (s.kind === "new") {
-        return "written as its two characters, and entered as " + hex2(s.code);
-      }
-      return "the table is full, so it is written as its two characters, as they are";
-    },
-    // The whole step in one line.
-    line: function (s, isPad) {
-      return stepWords.pair(s, isPad) + ": " + stepWords.scan(s) + "; " + stepWords.written(s) + ".";
-    },
-    // The decoder's step on one byte of the item.
-    decoder: function (d) {
-      if (d.kind === "open") {
-        return "byte " + hex2(d.byte) + ", a literal, opens a pair";
-      }
-      if (d.kind === "close") {
-        return "byte " + hex2(d.byte) + ", a literal, closes the pair " + quotedPair(d.pair[0], d.pair[1]) +
-          (d.code !== null ? ", entered as " + hex2(d.code) : ", which gets no code: the table is full");
-      }
-      if (d.kind === "code") {
-        return "byte " + hex2(d.byte) + ", a code, writes " + quotedPair(d.pair[0], d.pair[1]);
-      }
-      return "byte " + hex2(d.byte) + ", a code not given out yet, is skipped";
-    },
-    none: "Step to take the first pair: the encoder's scan of its table, what it writes, and the decoder on those bytes.",
-    noPairs: "No pairs to step through.",
-    tableBefore: function (n) {
-      return n === 0 ? "The table is empty before this pair." : "The " + counted(n, "entry", "entries") +
-        " that earlier pairs entered, scanned from entry 0:";
-    },
-    decoderTable: function (n) {
-      return n === 0 ? "The decoder's table is empty before these bytes." : "The decoder's " +
-        counted(n, "entry", "entries") + ", rebuilt from the bytes before these:";
-    },
-    bytesSoFar: function (end) {
-      return "The compressed bytes so far (" + counted(end, "byte") + "), the new ones marked:";
-    },
-    badOffset: function (paddedSize) {
-      return paddedSize ? "The offset must be a whole number from 0 to " + number(paddedSize - 1) + "."
-        : "There are no pairs to go to.";
-    },
-    // The scan's cost for the whole phrase.
-    total: function (total, pairs) {
-      return number(total) + (total === 1 ? " comparison" : " comparisons") +
-        (pairs ? ", " + (total / pairs).toFixed(1) + " a pair on average" : "");
-    },
-    playing: "Playing",
-    paused: "Play",
-  };
-
-  function quotedPair(first, second, secondIsPad) {
-    return "“" + shownChar(first) + (secondIsPad ? "␣ (pad)" : shownChar(second)) + "”";
-  }
-
-  function shownChar(b) {
-    return b === 0x20 ? "␣" : isControl(b) || b >= 0x80 ? "<" + hex2(b) + ">" : String.fromCharCode(b);
-  }
-
-  P.words = {step: stepWords};
-
   // Marks, inside `container`, the item of the stepper's pair `pair` (its
   // data-pair), and no other; null marks none.
   function markStepped(container, pair) {
@@ -363,9 +279,23 @@ var PaircodePage = {
     }
   }
 
+  // Saves `blob` as a download named `name`.
+  function download(blob, name) {
+    var url = URL.createObjectURL(blob);
+    var a = document.createElement("a");
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () {
+      URL.revokeObjectURL(url);
+    }, 10000);
+  }
+
   P.text = {
     markStepped: markStepped,
-    number: number,
+    download: download,
     hex2: hex2,
     hexOf: hexOf,
     sameBytes: sameBytes,
@@ -381,6 +311,7 @@ var PaircodePage = {
     setText: setText,
     setNote: setNote,
     counted: counted,
+    number: number,
     inMiB: inMiB,
     isPadPair: isPadPair,
     markChosen: markChosen,

@@ -135,6 +135,26 @@ function paircodeSessionDefinitions(scope) {
     };
   }
 
+  // What a view asks of a session, as the page's coding client sends it, the
+  // same where the session is on the page's thread or in the worker:
+  // {type: "window", from, count}, {type: "output", from, to} or
+  // {type: "blob"} (the compressed bytes, or a decoding's result, to save).
+  function answer(session, request) {
+    if (request.type === "window") {
+      return session.window(request.from, request.count);
+    }
+    if (request.type === "output") {
+      return session.output(request.from, request.to);
+    }
+    if (request.type === "step") {
+      return session.step(request.pair, request.bytesShown);
+    }
+    if (request.type === "blob") {
+      return session.compressedBlob ? session.compressedBlob() : session.resultBlob();
+    }
+    throw new Error("no such request: " + request.type);
+  }
+
   // Decodes any bytes with `coder`: a Uint8Array, or {room, size} as above.
   // Gives back {summary, window(), free()}; the output is never copied out
   // whole, only the windows that are shown.
@@ -173,6 +193,10 @@ function paircodeSessionDefinitions(scope) {
       output: function (from, to) {
         return d.restored(from, to);
       },
+      // The whole result, to save: the one copy made of it all.
+      resultBlob: function () {
+        return new Blob([d.restored()], {type: "application/octet-stream"});
+      },
       free: function () {
         d.free();
       },
@@ -186,6 +210,7 @@ function paircodeSessionDefinitions(scope) {
     contextReach: kContextReach,
     makeSession: makeSession,
     makeDecoderSession: makeDecoderSession,
+    answer: answer,
     hexShown: kHexShown,
   };
 }

@@ -1,5 +1,6 @@
 // The sizes and the compressed bytes in hex, and what can be done with the
-// bytes: copy them as hex, hand them to the decoder view, save them.
+// bytes: copy them as hex, hand them to the decoder view (page.js does), save
+// them.
 "use strict";
 
 (function (P) {
@@ -33,13 +34,13 @@
     var summary = coded.summary;
     t.setText(ui.phraseHuman, t.inMiB(summary.phraseSize));
     t.setText(ui.compressedHuman, t.inMiB(summary.compressedSize));
-    t.setText(ui.phraseSize, String(summary.phraseSize));
-    t.setText(ui.paddedSize, String(summary.paddedSize));
-    t.setText(ui.pairCount, String(summary.pairCount));
-    t.setText(ui.compressedSize, String(summary.compressedSize));
+    t.setText(ui.phraseSize, t.number(summary.phraseSize));
+    t.setText(ui.paddedSize, t.number(summary.paddedSize));
+    t.setText(ui.pairCount, t.number(summary.pairCount));
+    t.setText(ui.compressedSize, t.number(summary.compressedSize));
     t.setText(ui.ratio, summary.phraseSize
       ? ((100 * summary.compressedSize) / summary.phraseSize).toFixed(1) + " % (" +
-          t.counted(summary.compressedSize, "byte") + " for " + summary.phraseSize + ")"
+          t.counted(summary.compressedSize, "byte") + " for " + t.number(summary.phraseSize) + ")"
       : "– (no phrase)");
 
     // A key at the end of a long phrase leaves the bytes shown as they were.
@@ -51,7 +52,8 @@
     t.setNote(
       ui.hexNote,
       shown < summary.compressedSize
-        ? "The first " + shown + " of " + summary.compressedSize + " bytes are shown; save them as a file to have them all."
+        ? "The first " + t.number(shown) + " of " + t.number(summary.compressedSize) +
+          " bytes are shown; save them as a file to have them all."
         : ""
     );
     enableActions(true);
@@ -62,7 +64,7 @@
   // Only the phrase's size is known; nothing is coded.
   function refuse(refused) {
     clear();
-    ui.phraseSize.textContent = String(refused.phraseSize);
+    ui.phraseSize.textContent = t.number(refused.phraseSize);
     ui.phraseHuman.textContent = t.inMiB(refused.phraseSize);
     ui.paddedSize.textContent = "–";
     ui.pairCount.textContent = "–";
@@ -106,8 +108,11 @@
     }
   });
 
+  // page.js sets onDecode(hexShown): the bytes handed to the decoder view.
   ui.toDecoder.addEventListener("click", function () {
-    P.decoder.take(ui.hex.textContent);
+    if (P.bytes.onDecode) {
+      P.bytes.onDecode(ui.hex.textContent);
+    }
   });
 
   ui.save.addEventListener("click", function () {
@@ -116,16 +121,7 @@
       return;
     }
     coded.blob().then(function (blob) {
-      var url = URL.createObjectURL(blob);
-      var a = document.createElement("a");
-      a.href = url;
-      a.download = coded.fileName;
-      document.body.appendChild(a);
-      a.click();
-      a.remove();
-      setTimeout(function () {
-        URL.revokeObjectURL(url);
-      }, 10000);
+      t.download(blob, coded.fileName);
       if (P.isShown(coded)) {
         ui.actionStatus.textContent = "Saved " + t.counted(blob.size, "byte") + " as " + coded.fileName + ".";
       }
@@ -153,6 +149,6 @@
     ui.hex.appendChild(document.createTextNode(hex.slice(3 * (s.at + s.size) - 1)));
   }
 
-  P.bytes = {show: show, refuse: refuse, clear: clear, step: step};
+  P.bytes = {show: show, refuse: refuse, clear: clear, step: step, onDecode: null, toDecoder: ui.toDecoder};
   P.views.push(P.bytes);
 })(PaircodePage);

@@ -1,7 +1,9 @@
 // The decoder's view of any bytes, typed as hex or read from a file (the
 // bytes that "save" wrote): its sizes and its table in full, and a window at
-// a time of what it does with each byte and of its result. Bytes beyond what
-// decodes between two frames are decoded in a worker.
+// a time of what it does with each byte and of its result, which can be
+// copied as hex and saved as bytes. What it is given goes to page.js, which
+// decodes it (in the worker, with its progress here, where it is large) and
+// hands back the session to draw, or the words of its failure.
 "use strict";
 
 (function (P) {
@@ -10,13 +12,17 @@
   var kStepsShown = 256;
   // The result shown as hex, and as text, from its first byte.
   var kHexShown = 4096;
-  var kTextShown = 4096;
-  // Bytes decoded on the page's own thread; more go to the worker.
-  var kBytesHere = 1 << 16;
+  var kTextShown = 1024;
 
   var ui = {
     decodeInput: P.$("decode-input"),
-    decodeError: P.$("decode-error"),
+    sourceRow: P.$("decode-source-row"),
+    source: P.$("decode-source"),
+    back: P.$("back-to-phrase"),
+    time: P.$("decode-time"),
+    copy: P.$("copy-result"),
+    save: P.$("save-result"),
+    resultStatus: P.$("result-status"),
     decodeResult: P.$("decode-result"),
     decodeInSize: P.$("decode-in-size"),
     decodeOutSize: P.$("decode-out-size"),
@@ -38,11 +44,9 @@
     ui.decodeFile.setAttribute("data-testid", "decode-file");
     row.appendChild(label);
     row.appendChild(ui.decodeFile);
-    ui.decodeError.parentNode.insertBefore(row, ui.decodeError);
-    ui.source = t.el("p", "note");
-    ui.source.id = "decode-source";
-    ui.source.hidden = true;
-    ui.decodeError.parentNode.insertBefore(ui.source, ui.decodeError);
+    ui.decodeInput.parentNode.insertBefore(row, ui.sourceRow);
+    ui.boxError = P.errors.place("decode-error", ui.decodeInput, ui.decodeInput);
+    ui.fileError = P.errors.place("decode-file-error", row, ui.decodeFile);
 
     ui.resultNote = t.el("p", "note");
     ui.resultNote.hidden = true;
@@ -161,24 +165,12 @@
       (s.open !== null ? "; the pair (" + q(s.open) + " stays open" : "");
   }
 
-  // The decoding shown: {summary, window(from, count), output(from, to)},
-  // each answer a Promise, and dispose(); and the first step of its window.
+  // The decoding shown: a session of the coding client's, or null; and the
+  // first step of its window.
   var shown = null;
   var windowFrom = 0;
-
-  function showError(message) {
-    ui.decodeError.textContent = message;
-    ui.decodeError.hidden = false;
-    ui.decodeError.setAttribute("data-testid", "error");
-    // No result stands beside bytes that are not what the box says.
-    ui.decodeResult.hidden = true;
-    ui.decodedHex.textContent = "";
-  }
-
-  function showBadHex(message) {
-    showError(message);
-    ui.decodeInput.setAttribute("aria-invalid", "true");
-  }
+  // What it decodes: {name} of a file, or {name: ""} for the box's hex.
+  var source = {name: ""};
 
   function letGo() {
     if (shown) {
@@ -187,11 +179,8 @@
     }
   }
 
-  function clear() {
-    ui.decodeError.hidden = true;
-    ui.decodeError.textContent = "";
-    ui.decodeError.removeAttribute("data-testid");
-    ui.decodeInput.removeAttribute("aria-invalid");
+  // Nothing decoded stands: no sizes, no result, no steps.
+  function clearResult() {
     ui.decodeInSize.textContent = "0";
     ui.decodeOutSize.textContent = "0";
     ui.decodedHex.textContent = "";
@@ -201,12 +190,30 @@
     t.setNote(ui.decodeNote, "");
     t.setNote(ui.resultNote, "");
     t.setNote(ui.windowOut, "");
+    t.setNote(ui.time, "");
+    ui.resultStatus.textContent = "";
     ui.earlier.disabled = ui.later.disabled = true;
+    ui.copy.disabled = ui.save.disabled = true;
+  }
+
+  function clear() {
+    ui.boxError.hide();
+    ui.fileError.hide();
+    clearResult();
+  }
+
+  // A failure, beside the input that caused it; no result stands beside it.
+  function fail(message) {
+    letGo();
+    stale(false);
+    clearResult();
+    ui.decodeResult.hidden = true;
+    (source.name ? ui.fileError : ui.boxError).show(message);
   }
 
   function stepRow(s) {
     var row = t.el("tr", "step " + s.kind);
-    row.appendChild(t.el("td", "num", String(s.offset)));
+    row.appendChild(t.el("td", "num", t.number(s.offset)));
     row.appendChild(byteCell(s.byte));
     row.appendChild(t.el("td", "", describeStep(s)));
     row.appendChild(t.el("td", "", s.open !== null ? "(" + t.quoted(s.open) : "–"));
@@ -222,9 +229,7 @@
     return end;
   }
 
-  function number(n) {
-    return n.toLocaleString("en");
-  }
+  var number = t.number;
 
   // Draws the steps of `w`, a window of `d`'s.
   function drawWindow(d, w) {
@@ -261,7 +266,7 @@
       code.appendChild(t.el("span", "chip code", t.hex2(e.code)));
       row.appendChild(code);
       row.appendChild(t.el("td", "", t.quoted(e.first) + " " + t.quoted(e.second)));
-      row.appendChild(t.el("td", "num", String(e.at)));
+      row.appendChild(t.el("td", "num", number(e.at)));
       rows.appendChild(row);
     });
     ui.table.appendChild(rows);
@@ -269,7 +274,9 @@
 
   // Draws `d`, newly decoded: its sizes, table, the head of its result and
   // its first window of steps. Gives back a Promise.
-  function draw(d) {
+  function show(d) {
+    letGo();
+    shown = d;
     var summary = d.summary;
     windowFrom = 0;
     return Promise.all([d.output(0, kHexShown), d.window(0, kStepsShown)]).then(function (got) {
@@ -277,19 +284,51 @@
         return;
       }
       clear();
+      stale(false);
       ui.decodeResult.hidden = false;
       var head = got[0];
-      ui.decodeInSize.textContent = String(summary.inputSize);
-      ui.decodeOutSize.textContent = String(summary.outputSize);
+      ui.decodeInSize.textContent = number(summary.inputSize);
+      ui.decodeOutSize.textContent = number(summary.outputSize);
       ui.decodedHex.textContent = t.hexOf(head);
       t.appendBytes(ui.decodedText, head.subarray(0, kTextShown));
       t.setNote(ui.resultNote, summary.outputSize > kTextShown
         ? "The result's first " + number(Math.min(head.length, kHexShown)) + " of " + number(summary.outputSize) +
           " bytes are shown in hex, and its first " + number(kTextShown) + " as text."
         : "");
+      t.setNote(ui.time, P.words.decoded(summary.inputSize, d.ms));
+      ui.copy.disabled = ui.save.disabled = false;
       drawTable(summary.table);
       drawWindow(d, got[1]);
     });
+  }
+
+  // While page.js decodes in the worker: the result before is marked as no
+  // longer the answer (dimmed, busy, its buttons off), and its session let
+  // go; drawn over once the answer comes. Marked rather than cleared, so
+  // that a key in a long hex lays out the result once, not twice.
+  function working() {
+    letGo();
+    ui.boxError.hide();
+    ui.fileError.hide();
+    stale(true);
+    ui.earlier.disabled = ui.later.disabled = true;
+    ui.copy.disabled = ui.save.disabled = true;
+  }
+
+  function stale(on) {
+    ui.decodeResult.classList.toggle("stale", on);
+    if (on) {
+      ui.decodeResult.setAttribute("aria-busy", "true");
+    } else {
+      ui.decodeResult.removeAttribute("aria-busy");
+    }
+  }
+
+  // The decoding was cancelled: the box and the file stay as they were.
+  function cancelled(words) {
+    clearResult();
+    stale(false);
+    t.setNote(ui.time, words);
   }
 
   function moveWindow(by) {
@@ -312,173 +351,136 @@
     moveWindow(kStepsShown);
   });
 
-  // A decoding on this thread.
-  function decodedHere(bytes) {
-    var session = PaircodeSession.makeDecoderSession(P.state.coder, bytes);
-    return {
-      summary: session.summary,
-      window: function (from, count) {
-        return Promise.resolve(session.window(from, count));
-      },
-      output: function (from, to) {
-        return Promise.resolve(session.output(from, to));
-      },
-      dispose: function () {
-        session.free();
-      },
-    };
-  }
-
-  // The worker that decodes, started once and kept: each decoding replaces
-  // the one before in it. Every answer names the request it answers.
-  var worker = null;
-  var pending = new Map();
-  var nextId = 1;
-  function ask(message, transfer) {
-    if (!worker) {
-      worker = P.file.newWorker();
-      worker.onmessage = function (event) {
-        var m = event.data;
-        var answer = pending.get(m.id);
-        if (answer) {
-          pending.delete(m.id);
-          answer(m);
-        }
-      };
+  function handOver(input) {
+    if (P.decoder.onInput) {
+      P.decoder.onInput(input);
     }
-    return new Promise(function (resolve) {
-      message.id = nextId++;
-      pending.set(message.id, resolve);
-      worker.postMessage(message, transfer || []);
-    });
   }
 
-  // A decoding in the worker, of bytes (handed over without a copy) or of a
-  // file; gives back a Promise of it, or of {failed: message}.
-  function decodedThere(what) {
-    // What is drawn first comes with the answer, saving two more.
-    var first = {steps: kStepsShown, output: kHexShown};
-    var asked = what instanceof Blob
-      ? ask({type: "decode", file: what, first: first})
-      : ask({type: "decode", bytes: what, first: first}, [what.buffer]);
-    return asked.then(function (m) {
-      if (m.type !== "decoded") {
-        return {failed: m.message};
-      }
-      return {
-        summary: m.summary,
-        window: function (from, count) {
-          if (from === 0 && count === first.steps) {
-            return Promise.resolve(m.window);
-          }
-          return ask({type: "window", from: from, count: count}).then(function (a) {
-            return a.window;
-          });
-        },
-        output: function (from, to) {
-          if (from === 0 && to === first.output) {
-            return Promise.resolve(m.head);
-          }
-          return ask({type: "output", from: from, to: to}).then(function (a) {
-            return a.bytes;
-          });
-        },
-        // The worker's session goes with the next decoding, or stays till then.
-        dispose: function () {},
-      };
-    });
-  }
-
-  // Decodes `what`, bytes or a file, here or in the worker, and shows it.
-  var generation = 0;
-  function decode(what) {
-    var mine = ++generation;
-    letGo();
-    var size = what instanceof Blob ? what.size : what.length;
-    if (!(what instanceof Blob) && size <= kBytesHere) {
-      var d;
-      try {
-        d = decodedHere(what);
-      } catch (err) {
-        showError(P.state.coder.contract.messages.prefix + ((err && err.message) || err));
-        return Promise.resolve();
-      }
-      shown = d;
-      return draw(d);
-    }
-    t.setNote(ui.decodeNote, "Decoding " + number(size) + " bytes…");
-    return decodedThere(what).then(function (d) {
-      if (mine !== generation) {
-        return;
-      }
-      if (d.failed) {
-        showError(P.state.coder.contract.messages.prefix + d.failed);
-        return;
-      }
-      shown = d;
-      return draw(d);
-    });
-  }
-
-  // Decodes what the box holds, and shows it.
-  function show() {
+  // What the box holds, handed over to be decoded.
+  function fromBox() {
     if (!P.state.coder) {
       return;
     }
+    source = {name: ""};
+    ui.fileError.hide();
     var parsed = parseHex(ui.decodeInput.value);
     if (parsed.error) {
-      generation++;
-      letGo();
-      showBadHex(parsed.error);
+      fail(parsed.error);
       return;
     }
-    ui.decodeInput.removeAttribute("aria-invalid");
-    t.setNote(ui.source, "");
-    return decode(parsed.bytes);
+    ui.boxError.hide();
+    return handOver({bytes: parsed.bytes});
   }
 
-  // Decodes the bytes of `file`, a File or Blob named `name`, as they are.
-  function showFile(file, name) {
+  // The bytes of `file`, a File or Blob named `name`, as they are.
+  function fromFile(file, name) {
+    source = {name: name};
     ui.decodeInput.value = "";
-    ui.decodeInput.removeAttribute("aria-invalid");
+    ui.boxError.hide();
+    ui.fileError.hide();
     t.setNote(ui.source, "Decoding the " + number(file.size) + " bytes of " + name + ", as they are in the file.");
-    return decode(file);
+    ui.sourceRow.hidden = false;
+    return handOver({file: file, name: name});
   }
 
-  // Takes the compressed bytes that are shown, decodes them, and takes the
-  // keyboard there: as hex for a short typed phrase, as a file for one from a
-  // file or one whose bytes are more than the hex shown, which as hex could
-  // be past what a string holds.
-  function take(hexText) {
-    var coded = P.state.coded;
-    var done;
-    if (coded && (coded.name || coded.summary.compressedSize > PaircodeSession.hexShown)) {
-      done = coded.blob().then(function (blob) {
-        return showFile(blob, coded.fileName);
-      });
-    } else {
-      ui.decodeInput.value = hexText;
-      done = show();
-    }
-    ui.decodeInput.focus();
-    ui.decodeInput.scrollIntoView({block: "center"});
+  function showBack(shownHere) {
+    ui.back.hidden = !shownHere;
+    ui.sourceRow.hidden = !shownHere && ui.source.hidden;
+  }
+
+  // The compressed bytes of the phrase shown, handed over by page.js: as
+  // hex, or as a file where they are more than the hex shows. The keyboard
+  // goes with them, and a link leads back.
+  function takeHex(hexText) {
+    ui.decodeInput.value = hexText;
+    t.setNote(ui.source, "");
+    var done = fromBox();
+    showBack(true);
+    focusHere();
     return done;
   }
 
-  ui.decodeInput.addEventListener("input", show);
+  function takeFile(file, name) {
+    var done = fromFile(file, name);
+    showBack(true);
+    focusHere();
+    return done;
+  }
+
+  function focusHere() {
+    ui.decodeInput.focus();
+    ui.decodeInput.scrollIntoView({block: "center"});
+  }
+
+  ui.decodeInput.addEventListener("input", function () {
+    t.setNote(ui.source, "");
+    showBack(false);
+    fromBox();
+  });
   ui.decodeFile.addEventListener("change", function () {
     if (ui.decodeFile.files.length) {
       var file = ui.decodeFile.files[0];
       ui.decodeFile.value = "";
-      showFile(file, file.name);
+      showBack(false);
+      fromFile(file, file.name);
+    }
+  });
+  ui.back.addEventListener("click", function (event) {
+    event.preventDefault();
+    if (P.decoder.onBack) {
+      P.decoder.onBack();
     }
   });
 
+  // The result, copied as the hex shown, and saved whole as bytes.
+  ui.copy.addEventListener("click", function () {
+    var d = shown;
+    var text = ui.decodedHex.textContent;
+    var count = text ? (text.length + 1) / 3 : 0;
+    navigator.clipboard.writeText(text).then(function () {
+      if (shown === d) {
+        ui.resultStatus.textContent = count < d.summary.outputSize
+          ? "Copied the first " + t.counted(count, "byte") + " of " + number(d.summary.outputSize) + " as hex."
+          : "Copied " + t.counted(count, "byte") + " as hex.";
+      }
+    }, function () {
+      var range = document.createRange();
+      range.selectNodeContents(ui.decodedHex);
+      window.getSelection().removeAllRanges();
+      window.getSelection().addRange(range);
+      ui.resultStatus.textContent = "The hex is selected: press Ctrl+C to copy it.";
+    });
+  });
+  ui.save.addEventListener("click", function () {
+    var d = shown;
+    if (!d) {
+      return;
+    }
+    var name = source.name ? source.name.replace(/\.paircode$/, "") + ".restored" : "restored.bin";
+    d.blob().then(function (blob) {
+      P.text.download(blob, name);
+      if (shown === d) {
+        ui.resultStatus.textContent = "Saved " + t.counted(blob.size, "byte") + " as " + name + ".";
+      }
+    });
+  });
+
   P.decoder = {
+    // page.js sets onInput({bytes} or {file, name}) and onBack().
+    onInput: null,
+    onBack: null,
+    fromBox: fromBox,
     show: show,
+    working: working,
+    cancelled: cancelled,
+    fail: fail,
     clear: clear,
-    take: take,
+    takeHex: takeHex,
+    takeFile: takeFile,
     parseHex: parseHex,
+    // What is drawn first, sent with a worker's answer.
+    first: {steps: kStepsShown, output: kHexShown},
     // How much is shown at once, for the tests that go past it.
     shown: {steps: kStepsShown, hex: kHexShown, text: kTextShown},
   };

@@ -96,7 +96,7 @@
     t.setNote(
       ui.dialogueNote,
       shownPairs < summary.pairCount
-        ? "The three lines show the first " + 2 * shownPairs + " of " + summary.paddedSize +
+        ? "The three lines show the first " + t.number(2 * shownPairs) + " of " + t.number(summary.paddedSize) +
             " characters; the pairs below page through all of them."
         : ""
     );

@@ -1,9 +1,11 @@
-// The phrase box and the note on where a phrase was cut: a typed phrase is
-// coded here, on the page's own thread, at each change of the box.
+// The phrase box, the note on where a phrase was cut, and a typed phrase's
+// refusal or failure beside the box: each change of the box goes to page.js,
+// which codes it.
 "use strict";
 
 (function (P) {
   var ui = {phrase: P.$("phrase"), cutNote: P.$("cut-note"), returnNote: P.$("return-note")};
+  ui.error = P.errors.place("phrase-error", ui.phrase, ui.phrase);
 
   // The phrase as typed and pasted. A textarea makes every carriage return a
   // line feed, where the console keeps one that ends no line; so the box
@@ -56,74 +58,27 @@
     var what = name ? name + ": the phrase is the file's first line" : "The phrase is cut at its first line feed";
     var after = cut.bytesAfter === 0 ? "nothing follows it"
       : cut.bytesAfter === 1 ? "the 1 byte after it is not coded"
-      : "the " + cut.bytesAfter + " bytes after it are not coded";
+      : "the " + P.text.number(cut.bytesAfter) + " bytes after it are not coded";
     P.text.setNote(
       ui.cutNote,
-      what + ", up to the line feed at offset " + cut.lineFeedAt +
+      what + ", up to the line feed at offset " + P.text.number(cut.lineFeedAt) +
         (cut.droppedReturn ? " (the carriage return before it is dropped too)" : "") + "; " + after +
         ", as the console reads one line."
     );
   }
 
-  // What is shown of a session coded on this thread.
-  function localCoded(session, cut) {
-    return {
-      name: "",
-      summary: session.summary,
-      cut: cut,
-      window: function (from, count) {
-        return Promise.resolve(session.window(from, count));
-      },
-      step: function (pair, bytesShown) {
-        return Promise.resolve(session.step(pair, bytesShown));
-      },
-      blob: function () {
-        return Promise.resolve(session.compressedBlob());
-      },
-      dispose: function () {
-        session.free();
-      },
-      fileName: "phrase.paircode",
-    };
-  }
-
   var textEncoder = new TextEncoder();
 
+  // Hands the box's phrase to page.js, which codes it.
   function code() {
-    if (!P.state.coder) {
-      return;
-    }
-    P.status("");
-    // Says so if a file was being coded: what is typed replaces it.
-    P.file.stop();
     P.text.setNote(
       ui.returnNote,
       phrase.indexOf("\r") >= 0
         ? "The box shows each carriage return as " + kReturnShown + "; the phrase holds it, byte 0d, as the console does."
         : ""
     );
-    var bytes = textEncoder.encode(phrase);
-    // A phrase too long to code between two frames goes to the worker.
-    if (P.file.codePhrase(bytes)) {
-      return;
-    }
-    var line = PaircodeSession.cutLine(bytes);
-    var made;
-    try {
-      made = PaircodeSession.makeSession(P.state.coder, line.phrase, function () {});
-    } catch (err) {
-      P.dialogue.showError((err && err.message) ||
-        P.state.coder.outOfMemoryWhile(P.state.coder.contract.messages.compressingThePhrase));
-      ui.phrase.setAttribute("aria-invalid", "true");
-      return;
-    }
-    if (made.refused) {
-      made.refused.phraseSize = line.phrase.length;
-      made.refused.cut = line.cut;
-      made.refused.name = "";
-      P.refuse(made.refused);
-    } else {
-      P.show(localCoded(made, line.cut));
+    if (P.input.onPhrase) {
+      P.input.onPhrase(textEncoder.encode(phrase));
     }
   }
 
@@ -141,23 +96,30 @@
   });
 
   P.input = {
+    // page.js sets onPhrase(bytes).
+    onPhrase: null,
     code: code,
+    box: ui.phrase,
     show: function (coded) {
       showCut(coded.cut, coded.name);
-      ui.phrase.removeAttribute("aria-invalid");
+      ui.error.hide();
     },
     // The box is marked only where the phrase refused is the one it holds.
     refuse: function (refused) {
       showCut(refused.cut, refused.name);
       if (refused.name) {
-        ui.phrase.removeAttribute("aria-invalid");
+        ui.error.hide();
       } else {
-        ui.phrase.setAttribute("aria-invalid", "true");
+        ui.error.show(P.state.coder.contract.messages.prefix + refused.message);
       }
+    },
+    // A typed phrase that could not be coded: the console's words.
+    fail: function (message) {
+      ui.error.show(P.state.coder.contract.messages.prefix + message);
     },
     clear: function () {
       showCut(null);
-      ui.phrase.removeAttribute("aria-invalid");
+      ui.error.hide();
     },
   };
   P.views.push(P.input);

@@ -49,14 +49,14 @@
         item.dataset.code = String(step.code);
       }
       item.dataset.pair = String(step.pair);
-      item.appendChild(t.el("span", "off", String(step.offset)));
+      item.appendChild(t.el("span", "off", t.number(step.offset)));
       item.appendChild(t.pairChars(step.first, step.second, padHere));
       var how = step.kind === "new" ? "new " + t.hex2(step.code) : step.kind === "repeat" ? t.hex2(step.code) : "literal";
       item.appendChild(t.el("span", "how", how));
       var words = step.kind === "new" ? "new, gets code " + t.hex2(step.code)
         : step.kind === "repeat" ? "repeat, written as code " + t.hex2(step.code)
         : "new after the table filled, written literally";
-      item.setAttribute("aria-label", "offset " + step.offset + ": " + t.spokenPair(step.first, step.second, padHere) + ", " + words);
+      item.setAttribute("aria-label", "offset " + t.number(step.offset) + ": " + t.spokenPair(step.first, step.second, padHere) + ", " + words);
       if (step.pair === targetPair) {
         item.classList.add("target");
       }
@@ -64,10 +64,11 @@
     });
     P.roving.reset(ui.pairs, "button");
     var last = win.from + win.steps.length - 1;
-    var offsets = " (offsets " + 2 * win.from + " to " + (2 * last + 1) + ")";
+    var n = t.number;
+    var offsets = " (offsets " + n(2 * win.from) + " to " + n(2 * last + 1) + ")";
     t.setText(ui.pageInfo, !summary.pairCount ? "No pairs"
       : summary.pairCount === 1 ? "Pair 0 of 1" + offsets
-      : "Pairs " + win.from + " to " + last + " of " + summary.pairCount + offsets);
+      : "Pairs " + n(win.from) + " to " + n(last) + " of " + n(summary.pairCount) + offsets);
     ui.prevPage.disabled = win.from === 0;
     ui.nextPage.disabled = win.from + kPagePairs >= summary.pairCount;
     var target = ui.pairs.querySelector(".target");
@@ -154,7 +155,7 @@
     ui.chosen.appendChild(document.createTextNode(" stands for the pair “"));
     ui.chosen.appendChild(t.pairChars(entry.first, entry.second, pad));
     ui.chosen.appendChild(document.createTextNode(
-      "”, first seen at offset " + 2 * entry.firstPair + " (pair " + entry.firstPair + ") and written as this code " +
+      "”, first seen at offset " + t.number(2 * entry.firstPair) + " (pair " + t.number(entry.firstPair) + ") and written as this code " +
         t.counted(entry.uses, "time") + " after." + (here ? "" : " That pair is on another page: ")));
     if (!here) {
       var go = t.el("button", "link", "show it");
@@ -190,7 +191,7 @@
       return;
     }
     if (ui.jumpOffset.value === "" || !Number.isInteger(offset) || offset < 0 || offset >= coded.summary.paddedSize) {
-      ui.jumpStatus.textContent = "The offset must be a whole number from 0 to " + (coded.summary.paddedSize - 1) + ".";
+      ui.jumpStatus.textContent = "The offset must be a whole number from 0 to " + t.number(coded.summary.paddedSize - 1) + ".";
       ui.jumpOffset.setAttribute("aria-invalid", "true");
       return;
     }

@@ -21,7 +21,6 @@
     speed: P.$("step-speed"),
     form: P.$("step-form"),
     to: P.$("step-to"),
-    toError: P.$("step-to-error"),
     words: P.$("step-words"),
     status: P.$("step-status"),
     detail: P.$("step-detail"),
@@ -35,6 +34,9 @@
     decoderTable: P.$("step-decoder-table"),
     total: P.$("scan-total"),
   };
+
+  // An offset that is no pair's, said beside the box.
+  var toError = P.errors.place("step-to-error", ui.form, ui.to);
 
   // The pair shown, or null before the first step.
   var shownPair = null;
@@ -260,9 +262,7 @@
   }
 
   function clearToError() {
-    ui.toError.hidden = true;
-    ui.toError.textContent = "";
-    ui.to.removeAttribute("aria-invalid");
+    toError.hide();
   }
 
   function show(coded) {
@@ -322,9 +322,7 @@
     var paddedSize = P.state.coded ? P.state.coded.summary.paddedSize : 0;
     var offset = Number(ui.to.value);
     if (ui.to.value === "" || !Number.isInteger(offset) || offset < 0 || offset >= paddedSize) {
-      ui.toError.textContent = words.badOffset(paddedSize);
-      ui.toError.hidden = false;
-      ui.to.setAttribute("aria-invalid", "true");
+      toError.show(words.badOffset(paddedSize));
       return;
     }
     clearToError();

@@ -32,16 +32,16 @@
       var pairCell = t.el("td", "pair-cell");
       pairCell.appendChild(t.pairChars(entry.first, entry.second, t.isPadPair(summary, entry.firstPair)));
       row.appendChild(pairCell);
-      row.appendChild(t.el("td", "num", 2 * entry.firstPair + " (pair " + entry.firstPair + ")"));
-      row.appendChild(t.el("td", "num", String(entry.uses)));
+      row.appendChild(t.el("td", "num", t.number(2 * entry.firstPair) + " (pair " + t.number(entry.firstPair) + ")"));
+      row.appendChild(t.el("td", "num", t.number(entry.uses)));
       return row;
     });
     P.roving.reset(ui.coderTable, "button");
     var given = table.entries.length;
     if (table.fullAtPair !== null && table.fullAtPair !== undefined) {
       t.setText(ui.fillNote,
-        "All " + codeCount + " codes are given out: the table filled at pair " + table.fullAtPair + " (offset " +
-        2 * table.fullAtPair + "). After that, " + t.counted(table.literalAfterFull, "new pair was", "new pairs were") +
+        "All " + codeCount + " codes are given out: the table filled at pair " + t.number(table.fullAtPair) +
+        " (offset " + t.number(2 * table.fullAtPair) + "). After that, " + t.counted(table.literalAfterFull, "new pair was", "new pairs were") +
         " written literally.");
     } else {
       t.setText(ui.fillNote,
@@ -65,7 +65,7 @@
       var pairCell = t.el("td", "pair-cell");
       pairCell.appendChild(t.pairChars(entry.first, entry.second, padHere(entry)));
       row.appendChild(pairCell);
-      row.appendChild(t.el("td", "num", "byte " + entry.at));
+      row.appendChild(t.el("td", "num", "byte " + t.number(entry.at)));
       return row;
     });
     var same = summary.decoderTable.length === table.entries.length &&
@@ -105,10 +105,8 @@
   ui.coderTable.addEventListener("click", function (event) {
     var item = event.target.closest("button[data-code]");
     if (item) {
-      P.choose(Number(item.dataset.code));
-      if (P.state.chosenEntry) {
-        P.pairs.reveal(P.state.chosenEntry.firstPair);
-      }
+      // Chosen in the table, its first pair is shown where it is not.
+      P.choose(Number(item.dataset.code), {reveal: true});
     }
   });
 

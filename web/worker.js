@@ -1,7 +1,10 @@
 // The page's worker: codes a file or a long phrase, or decodes bytes, with the
 // sessions of web/session.js, and answers the page's requests for windows of
-// them. Its function is turned back into source text, after the coder's and
-// the sessions', so that the worker runs from a blob: URL.
+// them. The page's coding client (web/coding.js) starts it for one job and
+// names each message; every answer, and the job's progress, carries the name
+// of the message it answers. Its function is turned back into source text,
+// after the coder's and the sessions', so that the worker runs from a blob:
+// URL.
 "use strict";
 
 function paircodeWorkerMain(scope) {
@@ -13,9 +16,15 @@ function paircodeWorkerMain(scope) {
   // A file is read this much at a time: the progress's steps, and the most
   // that JavaScript holds of it at once.
   var kSlice = 16 << 20;
+  // The job's message, whose id its progress carries.
+  var job = 0;
 
   function post(message, transfer) {
     scope.postMessage(message, transfer || []);
+  }
+
+  function progress(phase, done, total) {
+    post({type: "progress", id: job, phase: phase, done: done, total: total});
   }
 
   // Reads `file` into a room of the coder's, a slice at a time, up to the
@@ -38,12 +47,12 @@ function paircodeWorkerMain(scope) {
         if (lf >= 0) {
           var before = lf > 0 ? slice[lf - 1] : last;
           var line = scope.PaircodeSession.cutAt(null, at + lf, file.size, before);
-          post({type: "progress", phase: "reading", done: file.size, total: file.size});
+          progress("reading", file.size, file.size);
           return {room: room, size: line.phraseSize, cut: line.cut};
         }
         last = slice[slice.length - 1];
         at += slice.length;
-        post({type: "progress", phase: "reading", done: at, total: file.size});
+        progress("reading", at, file.size);
       }
       return {room: room, size: at, cut: null};
     } catch (err) {
@@ -63,7 +72,7 @@ function paircodeWorkerMain(scope) {
         }
         room.write(at, slice);
         at += slice.length;
-        post({type: "progress", phase: "reading", done: at, total: file.size});
+        progress("reading", at, file.size);
       }
       return {room: room, size: at};
     } catch (err) {
@@ -89,15 +98,6 @@ function paircodeWorkerMain(scope) {
     return (err && err.message) || coder.outOfMemoryWhile(step);
   }
 
-  // A file larger than the largest phrase is refused before it is read, in
-  // the words of memory running out while reading it, as the console's
-  // would be on a machine of this memory.
-  function checkSize(coder, size) {
-    if (size > coder.largestPhrase()) {
-      throw new RangeError("the phrase is larger than memory holds");
-    }
-  }
-
   // The bytes around a refused one, read again from the file, whose copy in
   // the coder's memory the refusal gave back.
   async function contextFromFile(file, index) {
@@ -114,6 +114,7 @@ function paircodeWorkerMain(scope) {
   }
 
   async function code(m) {
+    job = m.id;
     var coder = await coderPromise;
     var words = coder.contract.messages;
     var step = words.readingThePhrase;
@@ -122,8 +123,7 @@ function paircodeWorkerMain(scope) {
       var phrase;
       var cut = null;
       if (m.file) {
-        post({type: "progress", phase: "reading", done: 0, total: m.file.size});
-        checkSize(coder, m.file.size);
+        progress("reading", 0, m.file.size);
         var line = await readLine(coder, m.file);
         phrase = {room: line.room, size: line.size};
         cut = line.cut;
@@ -135,23 +135,25 @@ function paircodeWorkerMain(scope) {
       step = words.compressingThePhrase;
       var made = scope.PaircodeSession.makeSession(coder, phrase, function (phase) {
         step = phase === "compressing" ? words.compressingThePhrase : words.restoringThePhrase;
-        post({type: "progress", phase: phase});
+        progress(phase);
       });
       if (made.refused) {
         if (!made.refused.context) {
           made.refused.context = await contextFromFile(m.file, made.refused.position - 1);
         }
-        post({type: "refused", refused: made.refused, cut: cut, phraseSize: phrase.size !== undefined ? phrase.size : phrase.length});
+        post({type: "refused", id: m.id, refused: made.refused, cut: cut,
+          phraseSize: phrase.size !== undefined ? phrase.size : phrase.length});
         return;
       }
       session = made;
-      post({type: "coded", summary: made.summary, cut: cut});
+      post({type: "coded", id: m.id, summary: made.summary, cut: cut});
     } catch (err) {
-      post({type: "failed", message: failureMessage(coder, err, step)});
+      post({type: "failed", id: m.id, message: failureMessage(coder, err, step)});
     }
   }
 
   async function decode(m) {
+    job = m.id;
     var coder = await coderPromise;
     var words = coder.contract.messages;
     var step = words.readingThePhrase;
@@ -159,12 +161,11 @@ function paircodeWorkerMain(scope) {
     try {
       var bytes = m.bytes;
       if (m.file) {
-        post({type: "progress", phase: "reading", done: 0, total: m.file.size});
-        checkSize(coder, m.file.size);
+        progress("reading", 0, m.file.size);
         bytes = await readAll(coder, m.file);
       }
       step = words.restoringThePhrase;
-      post({type: "progress", phase: "restoring"});
+      progress("decoding");
       session = scope.PaircodeSession.makeDecoderSession(coder, bytes);
       var first = m.first || {steps: 0, output: 0};
       post({
@@ -185,14 +186,8 @@ function paircodeWorkerMain(scope) {
       code(m);
     } else if (m.type === "decode") {
       decode(m);
-    } else if (m.type === "window" && session) {
-      post({type: "window", id: m.id, window: session.window(m.from, m.count)});
-    } else if (m.type === "step" && session) {
-      post({type: "step", id: m.id, step: session.step(m.pair, m.bytesShown)});
-    } else if (m.type === "output" && session) {
-      post({type: "output", id: m.id, bytes: session.output(m.from, m.to)});
-    } else if (m.type === "blob" && session) {
-      post({type: "blob", id: m.id, blob: session.compressedBlob()});
+    } else if (session) {
+      post({type: "answer", id: m.id, value: scope.PaircodeSession.answer(session, m)});
     }
   };
 }

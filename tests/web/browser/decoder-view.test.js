@@ -109,8 +109,8 @@ test("the hex of 1 MiB of random bytes: its sizes and table in full, its result 
     const shown = await page.evaluate(() => PaircodePage.decoder.shown);
     const stride = shown.steps;
     await page.getByTestId("decode-input").fill(hex(input));
-    await page.locator("#decode-in-size", {hasText: String(input.length)}).waitFor({timeout: 60000});
-    assert.equal(await page.locator("#decode-out-size").textContent(), String(d.outputSize));
+    await page.locator("#decode-in-size", {hasText: input.length.toLocaleString("en")}).waitFor({timeout: 60000});
+    assert.equal(await page.locator("#decode-out-size").textContent(), d.outputSize.toLocaleString("en"));
     assert.equal(await text(page, "decoded-hex"), hex(d.restored(0, shown.hex)));
     assert.equal(await page.locator("#decode-table tr").count(), d.table().length);
     let offsets = await stepOffsets(page);
@@ -127,7 +127,7 @@ test("the hex of 1 MiB of random bytes: its sizes and table in full, its result 
     // A key after it decodes the whole again.
     await page.getByTestId("decode-input").press("End");
     await page.getByTestId("decode-input").pressSequentially(" 80");
-    await page.locator("#decode-in-size", {hasText: String(input.length + 1)}).waitFor({timeout: 60000});
+    await page.locator("#decode-in-size", {hasText: (input.length + 1).toLocaleString("en")}).waitFor({timeout: 60000});
   } finally {
     d.free();
   }
@@ -146,7 +146,7 @@ test("a saved compressed file decodes on the page, and a file's bytes are handed
   const padded = Buffer.concat([phrase, Buffer.from(" ")]);
 
   async function assertRestored() {
-    await page.locator("#decode-out-size", {hasText: String(padded.length)}).waitFor({timeout: 60000});
+    await page.locator("#decode-out-size", {hasText: padded.length.toLocaleString("en")}).waitFor({timeout: 60000});
     const shown = await page.evaluate(() => PaircodePage.decoder.shown);
     assert.equal(await text(page, "decoded-hex"), hex(padded.subarray(0, shown.hex)));
     assert.equal(await page.locator("#decode-in-size").textContent(), await text(page, "compressed-size"));

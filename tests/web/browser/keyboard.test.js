@@ -36,7 +36,7 @@ test("Tab goes through the phrase, the file, each group of codes, the actions, t
   assert.equal(await text(page, "compressed-size"), "21");
 
   const stops = [];
-  for (let i = 0; i < 24; i++) {
+  for (let i = 0; i < 27; i++) {
     await page.keyboard.press("Tab");
     const stop = await focused(page);
     assert.ok(stop.visible, `the focus can be seen on ${stop.name}`);
@@ -65,6 +65,9 @@ test("Tab goes through the phrase, the file, each group of codes, the actions, t
     "step-form Go",
     "decode-input",
     "decode-file",
+    "decoded-hex",
+    "copy-result",
+    "save-result",
     "decode-result The decoder's steps",
     "decode-result The codes as the decoder gave them out",
   ]);

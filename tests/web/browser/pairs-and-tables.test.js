@@ -150,19 +150,19 @@ test("a long phrase is shown a page of pairs at a time, with a jump to an offset
   const {page, problems} = session();
   await page.getByTestId("phrase").fill("ab".repeat(1500) + "xyz");
   assert.equal(await page.locator("#pairs .pair").count(), 512);
-  assert.equal(await page.locator("#page-info").textContent(), "Pairs 0 to 511 of 1502 (offsets 0 to 1023)");
+  assert.equal(await page.locator("#page-info").textContent(), "Pairs 0 to 511 of 1,502 (offsets 0 to 1,023)");
   await page.getByRole("button", {name: "Next pairs"}).click();
-  assert.equal(await page.locator("#page-info").textContent(), "Pairs 512 to 1023 of 1502 (offsets 1024 to 2047)");
+  assert.equal(await page.locator("#page-info").textContent(), "Pairs 512 to 1,023 of 1,502 (offsets 1,024 to 2,047)");
   await page.getByLabel("Go to offset").fill("3001");
   await page.getByLabel("Go to offset").press("Enter");
-  assert.equal(await page.locator("#page-info").textContent(), "Pairs 1024 to 1501 of 1502 (offsets 2048 to 3003)");
+  assert.equal(await page.locator("#page-info").textContent(), "Pairs 1,024 to 1,501 of 1,502 (offsets 2,048 to 3,003)");
   const last = await page.locator("#pairs .pair").evaluateAll((items) => items.slice(-2).map((p) => p.querySelector(".chars").textContent));
   assert.deepEqual(last, ["xy", "z "]);
   assert.equal(await page.locator("#pairs .pair.target .chars").textContent(), "xy");
   assert.equal(await page.getByRole("button", {name: "Next pairs"}).isDisabled(), true);
   await page.getByLabel("Go to offset").fill("3004");
   await page.getByLabel("Go to offset").press("Enter");
-  assert.match(await page.locator("#jump-status").textContent(), /from 0 to 3003/);
+  assert.match(await page.locator("#jump-status").textContent(), /from 0 to 3,003/);
   // What it says of an offset goes with the phrase it was said of.
   await page.getByTestId("phrase").press("End");
   await page.getByTestId("phrase").press("a");

@@ -11,6 +11,7 @@ const os = require("node:os");
 const path = require("node:path");
 const {launch, openPage, typePhrase, text, assertNoProblems, native} = require("./browser.js");
 const {consoleWords} = require("../../words/console-words.js");
+const {assertBesideInView} = require("./in-view.js");
 
 // Words and numbers in a fixed pseudo-random order, so that the pairs repeat at every
 // offset and the table fills early, as in prose. A line feed near the end:
@@ -77,27 +78,27 @@ test("a file is coded in a worker: cancelled, loaded again, shown and saved", as
   await page.locator("#status", {hasText: "Coded phrase.txt."}).waitFor({timeout: 60000});
   assert.equal(await progress.isVisible(), false);
   const lineLength = kSize - 9;
-  assert.equal(await page.locator("#phrase-size").textContent(), String(lineLength));
+  assert.equal(await page.locator("#phrase-size").textContent(), lineLength.toLocaleString("en"));
   assert.equal(await page.locator("#phrase-human").textContent(), " (6.0 MiB)");
-  assert.match(await page.locator("#cut-note").textContent(), new RegExp(`line feed at offset ${lineLength}; the 8 bytes after it`));
+  assert.match(await page.locator("#cut-note").textContent(), new RegExp(`line feed at offset ${lineLength.toLocaleString("en")}; the 8 bytes after it`));
   assert.equal(await page.getByTestId("table-row").count(), 128);
   assert.match(await page.locator("#fill-note").textContent(), /^All 128 codes are given out/);
   assert.match(await page.locator("#same-note").textContent(), /^The same 128 codes/);
   assert.equal(await page.locator("#pairs .pair").count(), 512);
-  assert.match(await page.locator("#hex-note").textContent(), /^The first 65536 of \d+ bytes are shown/);
+  assert.match(await page.locator("#hex-note").textContent(), /^The first 65,536 of [\d,]+ bytes are shown/);
 
   // A page of pairs deep in the phrase.
   await page.getByLabel("Go to offset").fill(String(lineLength - 1));
   await page.getByLabel("Go to offset").press("Enter");
   const lastPair = Math.floor((lineLength - 1) / 2);
   await page.locator(`#pairs .pair[data-pair="${lastPair}"]`).waitFor();
-  assert.match(await page.locator("#page-info").textContent(), new RegExp(`of ${lastPair + 1} `));
+  assert.match(await page.locator("#page-info").textContent(), new RegExp(`of ${(lastPair + 1).toLocaleString("en")} `));
 
   // Saved: the bytes as the console writes them.
   const [download] = await Promise.all([page.waitForEvent("download"), page.getByTestId("save").click()]);
   assert.equal(download.suggestedFilename(), "phrase.txt.paircode");
   const saved = fs.readFileSync(await download.path());
-  assert.equal(String(saved.length), await text(page, "compressed-size"));
+  assert.equal(saved.length.toLocaleString("en"), await text(page, "compressed-size"));
   assert.equal(saved.subarray(0, 65536).toString("hex").match(/../g).join(" "), await text(page, "compressed-hex"));
   if (native) {
     const run = native(fs.readFileSync(phraseFile));
@@ -179,7 +180,7 @@ test("a file whose first line ends early: the rest is left unread and counted", 
   assert.equal(await text(page, "compressed-hex"), "61 62");
   assert.equal(
     await page.locator("#cut-note").textContent(),
-    `early.txt: the phrase is the file's first line, up to the line feed at offset 3 (the carriage return before it is dropped too); the ${size - 4} bytes after it are not coded, as the console reads one line.`
+    `early.txt: the phrase is the file's first line, up to the line feed at offset 3 (the carriage return before it is dropped too); the ${(size - 4).toLocaleString("en")} bytes after it are not coded, as the console reads one line.`
   );
   if (native) {
     assert.ok(native(file).compressed.equals(Buffer.from("ab")));
@@ -217,7 +218,7 @@ test("typing while a file codes stops it and says so; the same file chosen again
   for (const round of ["first", "again"]) {
     await fileInput.setInputFiles(phraseFile);
     await page.locator("#status", {hasText: "Coded phrase.txt."}).waitFor({timeout: 60000});
-    assert.equal(await page.locator("#phrase-size").textContent(), String(kSize - 9), round);
+    assert.equal(await page.locator("#phrase-size").textContent(), (kSize - 9).toLocaleString("en"), round);
     assert.equal(await page.locator("#file-stopped").isVisible(), false, round);
     assert.match(await page.locator("#file-shown").textContent(), /^Shown: the first line of phrase\.txt, not the phrase in the box/, round);
     await typePhrase(page, "cdcd");
@@ -228,11 +229,13 @@ test("typing while a file codes stops it and says so; the same file chosen again
   await page.context().close();
 });
 
-test("a file past the page's limit gets the console's words beside the file input, and the box stays as it was", async () => {
-  const {page, problems} = await openPage(browser);
+test("a file past the page's limit is named by its size and the limit beside the file input, in view on a phone; the box stays as it was", async () => {
+  const {page, problems} = await openPage(browser, {viewport: {width: 320, height: 640}});
   await typePhrase(page, "abab");
   const limit = await page.locator("#file-limit").textContent();
-  const mib = Number(/up to ([\d,]+) MiB/.exec(limit)[1].replace(/,/g, ""));
+  const [, mibText, limitBytes] = /up to ([\d,]+) MiB \(([\d,]+) bytes\)/.exec(limit);
+  const mib = Number(mibText.replace(/,/g, ""));
+  const size = (mib + 1) * 2 ** 20;
   // Zeros, a MiB past the limit: the page refuses it before reading any.
   await page.evaluate((size) => {
     const chunk = new Uint8Array(64 << 20);
@@ -245,12 +248,14 @@ test("a file past the page's limit gets the console's words beside the file inpu
     const input = document.querySelector('[data-testid="phrase-file"]');
     input.files = data.files;
     input.dispatchEvent(new Event("change", {bubbles: true}));
-  }, (mib + 1) * 2 ** 20);
-  const error = page.locator('[data-testid="error"]:visible');
+  }, size);
+  const error = page.getByTestId("error");
   await error.waitFor({timeout: 120000});
-  assert.equal(await error.textContent(), consoleWords("prefix") + consoleWords("outOfMemoryWhile", {step: consoleWords("readingThePhrase")}));
-  assert.ok(await error.evaluate((node) => node.closest("section").id === "input" || node.previousElementSibling.id === "file-limit" || node.previousElementSibling.id === "drop-zone"));
-  assert.ok(await error.isVisible() && (await error.boundingBox()).y < 900, "in view where the file was chosen");
+  // The page's own words, not the console's: nothing ran out of memory.
+  const words = await error.textContent();
+  assert.ok(words.startsWith(`zeros.bin is ${(mib + 1).toLocaleString("en")} MiB (${size.toLocaleString("en")} bytes): past the ${mibText} MiB (${limitBytes} bytes)`), words);
+  assert.doesNotMatch(words, /out of memory/);
+  await assertBesideInView(page, error, page.getByTestId("phrase-file"));
   assert.equal(await page.getByTestId("phrase").getAttribute("aria-invalid"), null);
   assert.equal(await text(page, "compressed-hex"), "61 62 80");
   assert.match(await page.locator("#status").textContent(), /^zeros\.bin was not coded/);
@@ -264,11 +269,11 @@ test("a typed phrase too long for a frame is coded in the worker, as a file is",
   await holdTheNextWorkerRequest(page, 1000);
   await page.getByTestId("phrase").fill(phrase);
   await page.locator("#progress-label", {hasText: "Coding the typed phrase"}).waitFor();
-  await page.locator("#phrase-size", {hasText: String(phrase.length)}).waitFor({timeout: 60000});
+  await page.locator("#phrase-size", {hasText: phrase.length.toLocaleString("en")}).waitFor({timeout: 60000});
   assert.equal(await page.locator("#progress").isVisible(), false);
   if (native) {
     const run = native(Buffer.from(phrase, "latin1"));
-    assert.equal(await text(page, "compressed-size"), String(run.compressed.length));
+    assert.equal(await text(page, "compressed-size"), run.compressed.length.toLocaleString("en"));
     assert.equal(await text(page, "compressed-hex"), run.compressed.subarray(0, 65536).toString("hex").match(/../g).join(" "));
   }
   assertNoProblems(problems);

@@ -73,7 +73,7 @@ async function checkLine(page, typed, line, note) {
   if (native) {
     const run = native(Buffer.from(typed));
     assert.equal(await text(page, "restored"), run.restored.toString("latin1"));
-    assert.equal(await text(page, "compressed-size"), String(run.compressed.length));
+    assert.equal(await text(page, "compressed-size"), run.compressed.length.toLocaleString("en"));
   }
 }
 

@@ -89,5 +89,5 @@ test("a key past what the lines and the pairs show redraws none of them", async 
   assert.equal(await page.evaluate(() => window.redrawn + window.watch.takeRecords().length), 0);
   // The keys were coded all the same: the sizes say so.
   await box.press("y");
-  assert.equal(await page.locator("#phrase-size").textContent(), "4001");
+  assert.equal(await page.locator("#phrase-size").textContent(), "4,001");
 });

@@ -380,10 +380,14 @@ bool encodingStepAt(Encoding& e, std::size_t pair, std::uint32_t* out) {
   while (decoderBefore < table.size() && table[decoderBefore].at < item.at) {
     ++decoderBefore;
   }
+  // The pair from the compressed bytes and the table alone, not from the
+  // phrase: a literal pair is its item, a code its entry's pair.
+  const bool coded = item.kind == PairKind::kRepeat;
+  const TableEntry* entry = coded ? &e.table[item.code - kFirstCode] : nullptr;
   namespace f = stepperPair;
   Record(out, f::kLayout)
-      .put(f::kFirst, e.padded[2 * pair])
-      .put(f::kSecond, e.padded[2 * pair + 1])
+      .put(f::kFirst, coded ? entry->first : e.items()[item.at])
+      .put(f::kSecond, coded ? entry->second : e.items()[item.at + 1])
       .put(f::kKind, static_cast<unsigned>(item.kind))
       .put(f::kCode, item.code)
       .put(f::kAt, static_cast<std::uint32_t>(item.at))

@@ -12,24 +12,23 @@
 
 #include "coder/Kernel.h"
 #include "coder/KernelList.h"
+#include "coder/PairCodecParts.h"
 #include "coder/PairCodecWith.h"
 #include "coder/PairTable.h"
 
 namespace paircode {
 namespace {
 
+using detail::Decoding;
 using detail::kLookupBatch;
+using detail::Output;
 
 const unsigned char* bytesOf(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-// Refuses a stretch of the phrase that holds a byte the format cannot carry,
-// naming the first such byte; `offset` is where the stretch lies in the
-// phrase. The stretches are checked in order before they are coded, so the
-// first one refused holds the first such byte of the phrase. The test is an
-// OR of all the bytes, which the compiler does many bytes at a time; the
-// search for which byte it was is kept out of line.
+// The first byte of `bytes` that the format cannot carry, refused, for
+// requireCodable: the search for which byte it was is kept out of line.
 [[noreturn]] void refuse(const unsigned char* bytes, std::size_t offset) {
   std::size_t i = 0;
   while (!isCode(bytes[i])) {
@@ -37,29 +36,6 @@ const unsigned char* bytesOf(std::string_view text) {
   }
   throw UncodableByte(offset + i + 1, bytes[i]);
 }
-
-void requireCodable(const unsigned char* bytes, std::size_t length, std::size_t offset) {
-  unsigned char any = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    any = static_cast<unsigned char>(any | bytes[i]);
-  }
-  if (isCode(any)) {
-    refuse(bytes, offset);
-  }
-}
-
-// Where a coder writes its output: over `text` from its start, the first
-// `filled` bytes kept. Bytes past `filled` are of no meaning and are written
-// over: `text` may be a string that already holds something (the decoder's
-// output in the storage of the phrase it was given), and writing over bytes it
-// holds costs nothing more, where making the string longer zero-fills the
-// new part first. done() cuts `text` to what was written.
-struct Output {
-  std::string& text;
-  std::size_t filled = 0;
-
-  void done() { text.resize(filled); }
-};
 
 // Room for `most` more bytes of `output`, and `slack` bytes past them that a
 // kernel may write and then write over, so that no write of a batch ever
@@ -127,8 +103,33 @@ class Room {
   unsigned char buffer_[kBufferBytes];
 };
 
-// Encoding: appends the items of `count` pairs (2 * count bytes at `pairs`),
-// at most kLookupBatch, and enters the new ones in the table.
+// Decoding: sets indexes[k] to the index of the entry for the k-th code among
+// `length` bytes from `bytes` on, at most kLookupBatch (kCodeCount where none), and
+// gives back how many codes there are.
+std::size_t lookUpCodes(const PairTable& table, const Kernel& kernel, const unsigned char* bytes,
+                        std::size_t length, unsigned char* indexes) {
+  unsigned char codes[kLookupBatch + kGatherSlack];
+  const std::size_t codeCount = kernel.gatherCodes(bytes, length, codes);
+  kernel.indexesOfCodes(table.columns(), codes, codeCount, indexes);
+  return codeCount;
+}
+
+}  // namespace
+
+namespace detail {
+
+// The test is an OR of all the bytes, which the compiler does many bytes at a
+// time.
+void requireCodable(const unsigned char* bytes, std::size_t length, std::size_t offset) {
+  unsigned char any = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    any = static_cast<unsigned char>(any | bytes[i]);
+  }
+  if (isCode(any)) {
+    refuse(bytes, offset);
+  }
+}
+
 void putPairs(Output& out, PairTable& table, const Kernel& kernel, const unsigned char* pairs,
               std::size_t count) {
   unsigned char codes[kLookupBatch];
@@ -164,26 +165,6 @@ void putPairs(Output& out, PairTable& table, const Kernel& kernel, const unsigne
   room.finish(write);
 }
 
-// Decoding: sets indexes[k] to the index of the entry for the k-th code among
-// `length` bytes from `bytes` on, at most kLookupBatch (kCodeCount where none), and
-// gives back how many codes there are.
-std::size_t lookUpCodes(const PairTable& table, const Kernel& kernel, const unsigned char* bytes,
-                        std::size_t length, unsigned char* indexes) {
-  unsigned char codes[kLookupBatch + kGatherSlack];
-  const std::size_t codeCount = kernel.gatherCodes(bytes, length, codes);
-  kernel.indexesOfCodes(table.columns(), codes, codeCount, indexes);
-  return codeCount;
-}
-
-// A decoding under way: what it has written, its table, and the pair that a
-// literal has opened and no byte has closed yet, if one is open.
-struct Decoding {
-  Output& out;
-  PairTable& table;
-  const Kernel& kernel;
-  std::optional<unsigned char> openFirst;  // the open pair's character
-};
-
 // Decoding, while the table still grows: the rules byte by byte, with the
 // codes of up to kLookupBatch bytes from `bytes` on looked up in one call.
 // Gives back how many bytes it decoded: `length`, or fewer if the table
@@ -216,6 +197,9 @@ std::size_t putWhileTableGrows(Decoding& decoding, const unsigned char* bytes, s
         *write++ = pair->first;
         *write++ = pair->second;
         openFirst.reset();
+        if (decoding.notes != nullptr) {
+          ++decoding.notes->uses[byte - kFirstCode];  // the n-th entry's code is kFirstCode + n
+        }
       }
       continue;
     }
@@ -225,6 +209,9 @@ std::size_t putWhileTableGrows(Decoding& decoding, const unsigned char* bytes, s
     } else {
       table.add(*openFirst, byte);
       openFirst.reset();
+      if (decoding.notes != nullptr) {
+        decoding.notes->enteredAt[table.size() - 1] = decoding.at + i;
+      }
     }
   }
   room.finish(write);
@@ -240,13 +227,19 @@ void putWithFullTable(Decoding& decoding, const unsigned char* bytes, std::size_
   const Kernel& kernel = decoding.kernel;
   unsigned char indexes[kLookupBatch];
   const std::size_t codeCount = lookUpCodes(decoding.table, kernel, bytes, length, indexes);
+  if (decoding.notes != nullptr) {
+    std::uint32_t* uses = decoding.notes->uses;
+    for (std::size_t k = 0; k < codeCount; ++k) {
+      ++uses[indexes[k]];  // a full table has every code
+    }
+  }
   unsigned char pairs[2 * kLookupBatch];
   kernel.pairsAt(decoding.table.columns(), indexes, codeCount, pairs);
   Room room(decoding.out, length + codeCount, kExpandSlack);
   room.finish(room.begin() + kernel.expandItems(bytes, length, pairs, room.begin()));
 }
 
-}  // namespace
+}  // namespace detail
 
 std::string compressPhrase(std::string_view phrase) {
   return detail::compressPhraseWith(chosenKernel(), phrase);

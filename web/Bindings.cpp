@@ -81,17 +81,19 @@ unsigned char* paircode_phrase_room(std::size_t size) {
 }
 
 // Compresses the `size` bytes at `phrase`, a buffer of malloc'd memory with
-// room for one byte more (the pad), which the encoding takes over. Gives back
-// the encoding, or null (the buffer then freed); paircode_encoding_check then
-// restores it.
+// room for one byte more (the pad), which the encoding takes over: over the
+// phrase's own storage, which then holds only the compressed bytes, with the
+// restored phrase checked against the phrase as it comes (see
+// paircode_encoding_restored_matches). Gives back the encoding, or null (the
+// buffer then freed).
 Encoding* paircode_encode(unsigned char* phrase, std::size_t size) {
   web::clearError();
   Encoding* e = nullptr;
   try {
     e = new Encoding;
-    e->padded = phrase;
+    unsigned char* taken = phrase;
     phrase = nullptr;
-    web::encode(*e, size);
+    web::encode(*e, taken, size);
     return e;
   } catch (const paircode::UncodableByte& refused) {
     web::setError(web::kRefused, refused.what(), refused.position(), refused.value());
@@ -103,18 +105,37 @@ Encoding* paircode_encode(unsigned char* phrase, std::size_t size) {
   return nullptr;
 }
 
-// Restores the encoding's phrase from its compressed bytes and checks it (see
-// paircode_encoding_restored_matches). Gives back 1, or 0 with the error set
-// if memory ran out.
-int paircode_encoding_check(Encoding* e) {
+// The encoding's state beside its compressed bytes (web/Sessions.h): its
+// size in words, and the words at `out`.
+std::size_t paircode_encoding_state_words(const Encoding* e) {
+  return web::stateWords(*e);
+}
+void paircode_encoding_state(const Encoding* e, std::uint32_t* out) {
+  web::state(*e, out);
+}
+
+// An encoding taken up again from its `size` compressed bytes at
+// `compressed` (malloc'd, which it takes over) and the `count` words of
+// paircode_encoding_state at `words`: it answers as the encoding did. Null,
+// the bytes then freed, if memory ran out or the words do not fit the bytes.
+Encoding* paircode_view(unsigned char* compressed, std::size_t size, const std::uint32_t* words,
+                        std::size_t count) {
   web::clearError();
+  Encoding* e = nullptr;
   try {
-    web::checkRestored(*e);
-    return 1;
+    e = new Encoding;
+    unsigned char* taken = compressed;
+    compressed = nullptr;
+    if (web::view(*e, taken, size, words, count)) {
+      return e;
+    }
+    web::setError(web::kInvalid, "the state does not fit the compressed bytes");
   } catch (const std::bad_alloc&) {
     web::setOutOfMemory(messages::kRestoringThePhrase);
-    return 0;
   }
+  std::free(compressed);
+  delete e;
+  return nullptr;
 }
 
 std::size_t paircode_encoding_phrase_size(const Encoding* e) {
@@ -123,15 +144,11 @@ std::size_t paircode_encoding_phrase_size(const Encoding* e) {
 std::size_t paircode_encoding_padded_size(const Encoding* e) {
   return e->paddedSize;
 }
-// The padded phrase, in the module's memory.
-const unsigned char* paircode_encoding_padded(const Encoding* e) {
-  return e->padded;
-}
-const char* paircode_encoding_compressed(const Encoding* e) {
-  return e->compressed.data();
+const unsigned char* paircode_encoding_compressed(const Encoding* e) {
+  return e->compressed;
 }
 std::size_t paircode_encoding_compressed_size(const Encoding* e) {
-  return e->compressed.size();
+  return e->compressedSize;
 }
 // What the fast decoder gave back from the compressed bytes: its size, and
 // whether it was the padded phrase, byte for byte.
@@ -180,25 +197,26 @@ std::size_t paircode_encoding_table(const Encoding* e, std::uint32_t* out) {
 // Literal pairs written after the last code was given out.
 std::size_t paircode_encoding_literal_after_full(const Encoding* e) {
   const std::size_t codes = paircode::kCodeCount;
-  return e->literalPairs > codes ? e->literalPairs - codes : 0;
+  return e->literalPairs() > codes ? e->literalPairs() - codes : 0;
 }
 
-// The table that the decoder rebuilds from the compressed bytes, one
-// decoderEntry record an entry (room for kCodeCount). Gives back how many.
-std::size_t paircode_encoding_decoder_table(Encoding* e, std::uint32_t* out) {
+// The table that the decoder rebuilt from the compressed bytes as it checked
+// them, one decoderEntry record an entry (room for kCodeCount), each with the
+// offset of the literal at which the decoder entered it. Gives back how many.
+std::size_t paircode_encoding_decoder_table(const Encoding* e, std::uint32_t* out) {
   return web::encodingDecoderTable(*e, out);
 }
 
 // The comparisons that the encoder's table lookup made for the whole phrase,
 // as a double (exact to 2^53): a phrase of GiB makes more than 32 bits count.
 double paircode_encoding_scan_total(const Encoding* e) {
-  return static_cast<double>(e->scanTotal);
+  return static_cast<double>(web::scanTotal(*e));
 }
 
 // Pair `pair` as the stepper shows it, up to stepAtWords words at `out` (a
 // stepperPair record, then a decoderStep record for each byte of its item;
 // layouts of the contract). Gives back 1, or 0 past the last pair.
-int paircode_encoding_step_at(Encoding* e, std::size_t pair, std::uint32_t* out) {
+int paircode_encoding_step_at(const Encoding* e, std::size_t pair, std::uint32_t* out) {
   return web::encodingStepAt(*e, pair, out) ? 1 : 0;
 }
 

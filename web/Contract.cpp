@@ -74,6 +74,7 @@ std::string contract() {
   errorKinds.member("none", static_cast<std::uint64_t>(kNoError));
   errorKinds.member("refused", static_cast<std::uint64_t>(kRefused));
   errorKinds.member("outOfMemory", static_cast<std::uint64_t>(kOutOfMemory));
+  errorKinds.member("invalid", static_cast<std::uint64_t>(kInvalid));
   errorKinds.end();
 
   JsonObject words = all.object("messages");
@@ -93,7 +94,6 @@ std::string contract() {
 
   all.member("indexStride", kIndexStride);
   all.member("stepAtWords", static_cast<std::uint64_t>(kStepAtWords));
-  all.member("checkPairs", kCheckPairs);
   all.member("sessionRoom", kSessionRoom);
   all.member("largestPhrase", largestPhrase(memoryReach()));
   all.end();
@@ -108,6 +108,7 @@ std::string memory() {
   all.member("grown", reach.grown);
   all.member("held", reach.held);
   all.member("largestPhrase", largestPhrase(reach));
+  all.member("largestDecoding", largestDecoding(reach));
   all.end();
   return out;
 }

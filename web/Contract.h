@@ -10,8 +10,8 @@ namespace paircode::web {
 // {"format": {...}, "pairKinds": {"new": 0, ...}, "byteKinds": {...},
 // "stepFlags": {...}, "layouts": {"encoderStep": {"words": 2, "fields":
 // {"first": {"word": 0, "shift": 0, "bits": 8}, ...}}, ...}, "errorKinds":
-// {...}, "messages": {...}, "labels": {...}, "indexStride": n, "checkPairs":
-// n, "sessionRoom": n, "largestPhrase": n}. Made afresh at each call: the
+// {...}, "messages": {...}, "labels": {...}, "indexStride": n,
+// "sessionRoom": n, "largestPhrase": n}. Made afresh at each call: the
 // largest phrase changes with what the module holds.
 std::string contract();
 

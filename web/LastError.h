@@ -9,7 +9,7 @@
 namespace paircode::web {
 
 // errorKinds of the contract.
-enum ErrorKind : int { kNoError = 0, kRefused = 1, kOutOfMemory = 2 };
+enum ErrorKind : int { kNoError = 0, kRefused = 1, kOutOfMemory = 2, kInvalid = 3 };
 
 struct LastError {
   ErrorKind kind = kNoError;

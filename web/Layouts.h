@@ -50,6 +50,12 @@ class Record {
   std::uint32_t* out_;
 };
 
+// Field `field` of the record at `words`.
+inline std::uint32_t get(const std::uint32_t* words, const Field& field) {
+  const std::uint32_t mask = field.bits >= 32 ? ~0u : (1u << field.bits) - 1;
+  return (words[field.word] >> field.shift) & mask;
+}
+
 // A pair's step (paircode_encoding_steps): its characters, its kind
 // (pairKinds of the contract), its code (0 for a pair written after the table
 // filled), and where its item starts in the compressed bytes.

@@ -1,5 +1,7 @@
 #include "web/Memory.h"
 
+#include "coder/Kernel.h"
+
 #include <emscripten/heap.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -11,10 +13,25 @@ MemoryReach memoryReach() {
           static_cast<std::uint64_t>(mallinfo().uordblks)};
 }
 
-std::uint64_t largestPhrase(const MemoryReach& reach) {
+namespace {
+
+// What memory can still grow to, less a session's working room.
+std::uint64_t roomOf(const MemoryReach& reach) {
   const std::uint64_t free = reach.max > reach.grown ? reach.max - reach.grown : 0;
-  const std::uint64_t room = free > kSessionRoom ? free - kSessionRoom : 0;
-  return room / 2 > 2 ? room / 2 - 2 : 0;
+  return free > kSessionRoom ? free - kSessionRoom : 0;
+}
+
+}  // namespace
+
+std::uint64_t largestPhrase(const MemoryReach& reach) {
+  const std::uint64_t room = roomOf(reach);
+  return room > 1 ? room - 1 : 0;
+}
+
+std::uint64_t largestDecoding(const MemoryReach& reach) {
+  const std::uint64_t room = roomOf(reach);
+  const std::uint64_t beside = 1 + kExpandSlack;
+  return room > beside ? (room - beside) / 3 : 0;
 }
 
 }  // namespace paircode::web

@@ -10,9 +10,10 @@
 namespace paircode::web {
 
 // Memory that a session needs beyond its phrase and the compressed bytes'
-// room: the windows of checkRestored, and the index, with room to spare for
-// the module's own.
-inline constexpr std::uint64_t kSessionRoom = 8 * kCheckPairs + (64u << 20);
+// room: the index (8 bytes every kIndexStride pairs, twice while it is made),
+// the windows that JavaScript asks for, and room to spare for the module's
+// own. The check restores a batch at a time, in a few KiB.
+inline constexpr std::uint64_t kSessionRoom = 16u << 20;
 
 struct MemoryReach {
   std::uint64_t max;    // the most that the module's memory can grow to
@@ -23,8 +24,12 @@ struct MemoryReach {
 MemoryReach memoryReach();
 
 // The largest phrase whose encoding fits in what memory can still grow to:
-// the phrase (and its pad) and the room that compressPhrase reserves for the
-// compressed bytes, as large as the padded phrase, beside kSessionRoom.
+// the phrase and its pad, over which it is coded, beside kSessionRoom.
 std::uint64_t largestPhrase(const MemoryReach& reach);
+
+// The largest input whose decoding fits: the input and its pad, and the
+// restored bytes' room, twice the input and a batch's slack, beside
+// kSessionRoom.
+std::uint64_t largestDecoding(const MemoryReach& reach);
 
 }  // namespace paircode::web

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "coder/Format.h"
+#include "coder/NotedCodec.h"
 #include "coder/PairCodec.h"
 #include "coder/PairTable.h"
 #include "coder/ReferenceCoder.h"
@@ -51,14 +52,14 @@ struct Item {
 // all.
 std::size_t comparisonsOf(const Item& item, std::size_t literals) {
   switch (item.kind) {
-    case PairKind::kRepeat:
-      return static_cast<std::size_t>(item.code - kFirstCode) + 1;
     case PairKind::kNew:
       return literals;
     case PairKind::kNewAfterFull:
       return static_cast<std::size_t>(kCodeCount);
+    case PairKind::kRepeat:
+      break;
   }
-  return 0;
+  return static_cast<std::size_t>(item.code - kFirstCode) + 1;
 }
 
 // The items of an encoding, one after another from a mark (E3, E4: the n-th
@@ -153,64 +154,32 @@ class StepCursor {
   std::string chars_;  // a step's characters: two at most, in the string itself
 };
 
-// One pass over the items: the index, and the table as the encoder grew it
-// (a code item is a later use of the entry it names).
-void readItems(Encoding& e) {
-  const std::size_t pairCount = e.pairCount();
-  std::uint32_t uses[kCodeCount] = {};
-  e.index.reserve(pairCount / kIndexStride + 1);
-  ItemCursor cursor(e.items(), 0, {0, 0});
-  while (cursor.pair() < pairCount) {
-    if (cursor.pair() % kIndexStride == 0) {
-      e.index.push_back(cursor.mark());
-    }
-    const std::size_t pair = cursor.pair();
-    const Item item = cursor.next();
-    if (item.kind == PairKind::kRepeat) {
-      ++uses[item.code - kFirstCode];
-    } else if (item.kind == PairKind::kNew) {
-      e.table.push_back({item.code, e.items()[item.at], e.items()[item.at + 1],
-                         static_cast<std::uint32_t>(pair), 0});
-    }
+// Restores pairs [from, to) into `out` with the fast decoder, from the
+// compressed bytes alone. The decoder starts each call with an empty table, so
+// the items are led by the literal pairs that the table held at `from`: as a
+// literal pair of the encoder's own bytes, each gets back the code it had
+// (D4), and the window's codes then stand for what they stood for. `scratch`
+// holds those bytes; both strings keep their storage from call to call.
+void restorePairs(const Encoding& e, std::size_t from, std::size_t to, std::string& scratch,
+                  std::string& out) {
+  const ItemCursor start = e.cursorAt(from);
+  const std::size_t at = start.at();
+  const std::size_t end = e.itemAt(to);
+  const std::size_t known = std::min(start.literals(), e.table.size());
+  scratch.clear();
+  for (std::size_t n = 0; n < known; ++n) {
+    scratch += static_cast<char>(e.table[n].first);
+    scratch += static_cast<char>(e.table[n].second);
   }
-  e.literalPairs = cursor.literals();
-  // The n-th new pair cost n, each later use of entry i cost i + 1, each pair
-  // written literally after the table filled cost every entry.
-  e.scanTotal = 0;
-  for (std::size_t i = 0; i < e.table.size(); ++i) {
-    TableEntry& entry = e.table[i];
-    entry.uses = uses[entry.code - kFirstCode];
-    e.scanTotal += i + static_cast<std::uint64_t>(entry.uses) * (i + 1);
-  }
-  const std::size_t codes = static_cast<std::size_t>(kCodeCount);
-  if (e.literalPairs > codes) {
-    e.scanTotal += static_cast<std::uint64_t>(e.literalPairs - codes) * codes;
-  }
+  scratch.append(reinterpret_cast<const char*>(e.compressed) + at, end - at);
+  paircode::uncompressPhraseInto(scratch, out);
+  out.erase(0, 2 * known);
 }
 
-// The table that the decoder rebuilds from the compressed bytes, by its own
-// steps. Only a literal adds an entry (D4), so the decoder is stepped only as
-// far as the table fills or the last literal, and not over the codes that
-// follow.
-const std::vector<DecoderEntry>& decoderTableOf(Encoding& e) {
-  if (e.decoderTableMade) {
-    return e.decoderTable;
-  }
-  std::size_t size = e.compressed.size();
-  while (size > 0 && paircode::isCode(e.items()[size - 1])) {
-    --size;
-  }
-  StepCursor cursor(e.items());
-  while (cursor.at() < size && !cursor.decoder().table.full()) {
-    const std::size_t at = cursor.at();
-    const reference::DecodedByte step = cursor.next();
-    if (StepCursor::gaveCode(step)) {
-      e.decoderTable.push_back(
-          {step.code, step.pair.first, step.pair.second, static_cast<std::uint32_t>(at)});
-    }
-  }
-  e.decoderTableMade = true;
-  return e.decoderTable;
+// Where a window of `count` steps from `from` ends in `total` (from < total),
+// `count` as large as it likes.
+std::size_t windowEnd(std::size_t from, std::size_t count, std::size_t total) {
+  return count < total - from ? from + count : total;
 }
 
 // Byte `b`'s step as a decoderStep record at `out`, `after` the decoder after
@@ -233,34 +202,6 @@ void putDecodedStep(const reference::DecodedByte& step, unsigned char b,
       .put(f::kOut, static_cast<std::uint32_t>(written));
 }
 
-// Restores pairs [from, to) into `out` with the fast decoder, from the
-// compressed bytes alone. The decoder starts each call with an empty table, so
-// the items are led by the literal pairs that the table held at `from`: as a
-// literal pair of the encoder's own bytes, each gets back the code it had
-// (D4), and the window's codes then stand for what they stood for. `scratch`
-// holds those bytes; both strings keep their storage from call to call.
-void restorePairs(const Encoding& e, std::size_t from, std::size_t to, std::string& scratch,
-                  std::string& out) {
-  const ItemCursor start = e.cursorAt(from);
-  const std::size_t at = start.at();
-  const std::size_t end = e.itemAt(to);
-  const std::size_t known = std::min(start.literals(), e.table.size());
-  scratch.clear();
-  for (std::size_t n = 0; n < known; ++n) {
-    scratch += static_cast<char>(e.table[n].first);
-    scratch += static_cast<char>(e.table[n].second);
-  }
-  scratch.append(e.compressed, at, end - at);
-  paircode::uncompressPhraseInto(scratch, out);
-  out.erase(0, 2 * known);
-}
-
-// Where a window of `count` steps from `from` ends in `total` (from < total),
-// `count` as large as it likes.
-std::size_t windowEnd(std::size_t from, std::size_t count, std::size_t total) {
-  return count < total - from ? from + count : total;
-}
-
 void putDecoderEntry(const DecoderEntry& entry, std::uint32_t* out) {
   namespace f = decoderEntry;
   Record(out, f::kLayout)
@@ -270,10 +211,23 @@ void putDecoderEntry(const DecoderEntry& entry, std::uint32_t* out) {
       .put(f::kAt, entry.at);
 }
 
+// The words before the marks in state().
+constexpr std::size_t kStateHead = 6;
+
+void putTableEntry(const TableEntry& entry, std::uint32_t* out) {
+  namespace f = tableEntry;
+  Record(out, f::kLayout)
+      .put(f::kCode, entry.code)
+      .put(f::kFirst, entry.first)
+      .put(f::kSecond, entry.second)
+      .put(f::kFirstPair, entry.firstPair)
+      .put(f::kUses, entry.uses);
+}
+
 }  // namespace
 
 Encoding::~Encoding() {
-  std::free(padded);
+  std::free(compressed);
 }
 
 ItemCursor Encoding::cursorAt(std::size_t pair) const {
@@ -283,35 +237,123 @@ ItemCursor Encoding::cursorAt(std::size_t pair) const {
 }
 
 std::size_t Encoding::itemAt(std::size_t pair) const {
-  return pair < pairCount() ? cursorAt(pair).at() : compressed.size();
+  return pair < pairCount() ? cursorAt(pair).at() : compressedSize;
 }
 
 Decoding::~Decoding() {
   std::free(input);
 }
 
-void encode(Encoding& e, std::size_t size) {
+void encode(Encoding& e, unsigned char* phrase, std::size_t size) {
+  e.compressed = phrase;
+  CompressionNotes notes;
+  RestoreComparison restored;
   e.phraseSize = size;
-  e.compressed = paircode::compressPhrase(textOf(e.padded, size));
   e.paddedSize = size + size % 2;
-  if (size % 2 != 0) {
-    e.padded[size] = paircode::kPadCharacter;
+  e.compressedSize = compressPhraseInPlace(e.compressed, size, kIndexStride, notes, restored);
+  // Cut in place: the rest of the block goes back to the heap, unmoved.
+  if (void* cut = std::realloc(e.compressed, std::max<std::size_t>(e.compressedSize, 1))) {
+    e.compressed = static_cast<unsigned char*>(cut);
   }
-  readItems(e);
+  e.index.reserve(notes.marks.size());
+  for (std::size_t i = 0; i < notes.marks.size(); ++i) {
+    const std::size_t at = notes.marks[i];
+    e.index.push_back(
+        {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at - i * kIndexStride)});
+  }
+  for (std::size_t n = 0; n < notes.entries.size(); ++n) {
+    const CompressionNotes::Entry& entry = notes.entries[n];
+    e.table.push_back({static_cast<unsigned char>(kFirstCode + n), entry.pair.first,
+                       entry.pair.second, static_cast<std::uint32_t>(entry.firstPair), 0});
+  }
+  e.restoredSize = restored.restoredSize;
+  e.restoredMatches = restored.matches;
+  for (std::size_t n = 0; n < restored.entries.size(); ++n) {
+    const RestoreComparison::Entry& entry = restored.entries[n];
+    e.decoderTable.push_back({static_cast<unsigned char>(kFirstCode + n), entry.pair.first,
+                              entry.pair.second, static_cast<std::uint32_t>(entry.enteredAt)});
+    // The codes that named an entry are its uses, in the encoder's table too:
+    // they are the same bytes.
+    if (n < e.table.size()) {
+      e.table[n].uses = entry.uses;
+    }
+  }
 }
 
-void checkRestored(Encoding& e) {
-  std::string scratch;
-  std::string window;
-  e.restoredSize = 0;
-  e.restoredMatches = true;
-  for (std::size_t from = 0; from < e.pairCount(); from += kCheckPairs) {
-    const std::size_t to = std::min(from + kCheckPairs, e.pairCount());
-    restorePairs(e, from, to, scratch, window);
-    e.restoredMatches = e.restoredMatches && window.size() == 2 * (to - from) &&
-                        std::memcmp(window.data(), e.padded + 2 * from, window.size()) == 0;
-    e.restoredSize += window.size();
+std::size_t stateWords(const Encoding& e) {
+  return kStateHead + e.index.size() + tableEntry::kLayout.words * e.table.size() +
+         decoderEntry::kLayout.words * e.decoderTable.size();
+}
+
+void state(const Encoding& e, std::uint32_t* out) {
+  *out++ = static_cast<std::uint32_t>(e.phraseSize);
+  *out++ = static_cast<std::uint32_t>(e.restoredSize);
+  *out++ = e.restoredMatches ? 1 : 0;
+  *out++ = static_cast<std::uint32_t>(e.index.size());
+  *out++ = static_cast<std::uint32_t>(e.table.size());
+  *out++ = static_cast<std::uint32_t>(e.decoderTable.size());
+  for (const EncodingMark& mark : e.index) {
+    *out++ = mark.at;
   }
+  for (const TableEntry& entry : e.table) {
+    putTableEntry(entry, out);
+    out += tableEntry::kLayout.words;
+  }
+  for (const DecoderEntry& entry : e.decoderTable) {
+    putDecoderEntry(entry, out);
+    out += decoderEntry::kLayout.words;
+  }
+}
+
+bool view(Encoding& e, unsigned char* compressed, std::size_t size, const std::uint32_t* words,
+          std::size_t wordCount) {
+  e.compressed = compressed;
+  e.compressedSize = size;
+  if (wordCount < kStateHead) {
+    return false;
+  }
+  const std::size_t marks = words[3];
+  const std::size_t entries = words[4];
+  const std::size_t decoderEntries = words[5];
+  e.phraseSize = words[0];
+  e.paddedSize = e.phraseSize + e.phraseSize % 2;
+  const std::size_t pairCount = e.pairCount();
+  // The words must tell of these bytes: as many marks as strides, each after
+  // the one before and within the bytes, and no more entries than codes.
+  if (entries > kCodeCount || decoderEntries > kCodeCount ||
+      marks != (pairCount + kIndexStride - 1) / kIndexStride ||
+      wordCount != kStateHead + marks + tableEntry::kLayout.words * entries +
+                       decoderEntry::kLayout.words * decoderEntries ||
+      size < pairCount || size - pairCount > pairCount) {
+    return false;
+  }
+  e.restoredSize = words[1];
+  e.restoredMatches = words[2] != 0;
+  const std::uint32_t* at = words + kStateHead;
+  for (std::size_t i = 0; i < marks; ++i) {
+    const std::size_t pair = i * kIndexStride;
+    const std::size_t offset = at[i];
+    if (offset < pair || offset - pair > pair || offset >= size || (i > 0 && offset <= at[i - 1])) {
+      return false;
+    }
+    e.index.push_back(
+        {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(offset - pair)});
+  }
+  at += marks;
+  namespace t = tableEntry;
+  for (std::size_t n = 0; n < entries; ++n, at += t::kLayout.words) {
+    e.table.push_back({static_cast<unsigned char>(kFirstCode + n),
+                       static_cast<unsigned char>(get(at, t::kFirst)),
+                       static_cast<unsigned char>(get(at, t::kSecond)), get(at, t::kFirstPair),
+                       get(at, t::kUses)});
+  }
+  namespace d = decoderEntry;
+  for (std::size_t n = 0; n < decoderEntries; ++n, at += d::kLayout.words) {
+    e.decoderTable.push_back({static_cast<unsigned char>(kFirstCode + n),
+                              static_cast<unsigned char>(get(at, d::kFirst)),
+                              static_cast<unsigned char>(get(at, d::kSecond)), get(at, d::kAt)});
+  }
+  return true;
 }
 
 std::size_t restoreWindow(const Encoding& e, std::size_t from, std::size_t count,
@@ -332,11 +374,15 @@ std::size_t encodingSteps(const Encoding& e, std::size_t from, std::size_t count
   const std::size_t end = windowEnd(from, count, e.pairCount());
   ItemCursor cursor = e.cursorAt(from);
   while (cursor.pair() < end) {
-    const std::size_t k = cursor.pair();
     const Item item = cursor.next();
+    // The pair from its item: a literal pair is itself, a code its entry's.
+    const std::size_t n = item.code - static_cast<std::size_t>(kFirstCode);
+    const bool coded = item.kind == PairKind::kRepeat;
+    const TableEntry none{};
+    const TableEntry& entry = coded && n < e.table.size() ? e.table[n] : none;
     Record(out, f::kLayout)
-        .put(f::kFirst, e.padded[2 * k])
-        .put(f::kSecond, e.padded[2 * k + 1])
+        .put(f::kFirst, coded ? entry.first : e.items()[item.at])
+        .put(f::kSecond, coded ? entry.second : e.items()[item.at + 1])
         .put(f::kKind, static_cast<unsigned>(item.kind))
         .put(f::kCode, item.code)
         .put(f::kAt, static_cast<std::uint32_t>(item.at));
@@ -346,67 +392,19 @@ std::size_t encodingSteps(const Encoding& e, std::size_t from, std::size_t count
 }
 
 std::size_t encodingTable(const Encoding& e, std::uint32_t* out) {
-  namespace f = tableEntry;
   for (const TableEntry& entry : e.table) {
-    Record(out, f::kLayout)
-        .put(f::kCode, entry.code)
-        .put(f::kFirst, entry.first)
-        .put(f::kSecond, entry.second)
-        .put(f::kFirstPair, entry.firstPair)
-        .put(f::kUses, entry.uses);
-    out += f::kLayout.words;
+    putTableEntry(entry, out);
+    out += tableEntry::kLayout.words;
   }
   return e.table.size();
 }
 
-std::size_t encodingDecoderTable(Encoding& e, std::uint32_t* out) {
-  const std::vector<DecoderEntry>& table = decoderTableOf(e);
-  for (const DecoderEntry& entry : table) {
+std::size_t encodingDecoderTable(const Encoding& e, std::uint32_t* out) {
+  for (const DecoderEntry& entry : e.decoderTable) {
     putDecoderEntry(entry, out);
     out += decoderEntry::kLayout.words;
   }
-  return table.size();
-}
-
-bool encodingStepAt(Encoding& e, std::size_t pair, std::uint32_t* out) {
-  if (pair >= e.pairCount()) {
-    return false;
-  }
-  ItemCursor cursor = e.cursorAt(pair);
-  const std::size_t literals = cursor.literals();
-  const Item item = cursor.next();
-  const std::vector<DecoderEntry>& table = decoderTableOf(e);
-  std::size_t decoderBefore = 0;
-  while (decoderBefore < table.size() && table[decoderBefore].at < item.at) {
-    ++decoderBefore;
-  }
-  // The pair from the compressed bytes and the table alone, not from the
-  // phrase: a literal pair is its item, a code its entry's pair.
-  const bool coded = item.kind == PairKind::kRepeat;
-  const TableEntry* entry = coded ? &e.table[item.code - kFirstCode] : nullptr;
-  namespace f = stepperPair;
-  Record(out, f::kLayout)
-      .put(f::kFirst, coded ? entry->first : e.items()[item.at])
-      .put(f::kSecond, coded ? entry->second : e.items()[item.at + 1])
-      .put(f::kKind, static_cast<unsigned>(item.kind))
-      .put(f::kCode, item.code)
-      .put(f::kAt, static_cast<std::uint32_t>(item.at))
-      .put(f::kComparisons, static_cast<std::uint32_t>(comparisonsOf(item, literals)))
-      .put(f::kTableBefore, static_cast<std::uint32_t>(std::min(literals, e.table.size())))
-      .put(f::kDecoderTableBefore, static_cast<std::uint32_t>(decoderBefore))
-      .put(f::kItemSize, static_cast<std::uint32_t>(item.size));
-  out += f::kLayout.words;
-  const DecodingMark mark{static_cast<std::uint32_t>(2 * pair),
-                          static_cast<std::uint8_t>(decoderBefore), false, 0};
-  StepCursor steps(e.items(), item.at, mark, table);
-  while (steps.at() < item.at + item.size) {
-    const std::size_t i = steps.at();
-    const std::size_t written = steps.written();
-    const reference::DecodedByte step = steps.next();
-    putDecodedStep(step, e.items()[i], steps.decoder(), written, out);
-    out += decoderStep::kLayout.words;
-  }
-  return true;
+  return e.decoderTable.size();
 }
 
 // The whole input through the reference decoder's steps: the index and the
@@ -436,6 +434,59 @@ std::size_t decodingTable(const Decoding& d, std::uint32_t* out) {
     out += decoderEntry::kLayout.words;
   }
   return d.table.size();
+}
+
+std::uint64_t scanTotal(const Encoding& e) {
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < e.table.size(); ++i) {
+    total += i + static_cast<std::uint64_t>(e.table[i].uses) * (i + 1);
+  }
+  const std::size_t codes = static_cast<std::size_t>(kCodeCount);
+  if (e.literalPairs() > codes) {
+    total += static_cast<std::uint64_t>(e.literalPairs() - codes) * codes;
+  }
+  return total;
+}
+
+bool encodingStepAt(const Encoding& e, std::size_t pair, std::uint32_t* out) {
+  if (pair >= e.pairCount()) {
+    return false;
+  }
+  ItemCursor cursor = e.cursorAt(pair);
+  const std::size_t literals = cursor.literals();
+  const Item item = cursor.next();
+  const std::vector<DecoderEntry>& table = e.decoderTable;
+  std::size_t decoderBefore = 0;
+  while (decoderBefore < table.size() && table[decoderBefore].at < item.at) {
+    ++decoderBefore;
+  }
+  // The pair from the compressed bytes and the table alone: a literal pair is
+  // its item, a code its entry's pair.
+  const bool coded = item.kind == PairKind::kRepeat;
+  const TableEntry* entry = coded ? &e.table[item.code - kFirstCode] : nullptr;
+  namespace f = stepperPair;
+  Record(out, f::kLayout)
+      .put(f::kFirst, coded ? entry->first : e.items()[item.at])
+      .put(f::kSecond, coded ? entry->second : e.items()[item.at + 1])
+      .put(f::kKind, static_cast<unsigned>(item.kind))
+      .put(f::kCode, item.code)
+      .put(f::kAt, static_cast<std::uint32_t>(item.at))
+      .put(f::kComparisons, static_cast<std::uint32_t>(comparisonsOf(item, literals)))
+      .put(f::kTableBefore, static_cast<std::uint32_t>(std::min(literals, e.table.size())))
+      .put(f::kDecoderTableBefore, static_cast<std::uint32_t>(decoderBefore))
+      .put(f::kItemSize, static_cast<std::uint32_t>(item.size));
+  out += f::kLayout.words;
+  const DecodingMark mark{static_cast<std::uint32_t>(2 * pair),
+                          static_cast<std::uint8_t>(decoderBefore), false, 0};
+  StepCursor steps(e.items(), item.at, mark, table);
+  while (steps.at() < item.at + item.size) {
+    const std::size_t i = steps.at();
+    const std::size_t written = steps.written();
+    const reference::DecodedByte step = steps.next();
+    putDecodedStep(step, e.items()[i], steps.decoder(), written, out);
+    out += decoderStep::kLayout.words;
+  }
+  return true;
 }
 
 std::size_t decodingSteps(const Decoding& d, std::size_t from, std::size_t count,

@@ -2,15 +2,18 @@
 // hands to JavaScript, and what they tell of what the coders did.
 //
 // An encoding compresses a phrase with the fast coder, as the console does,
-// and then tells what it did from the bytes themselves: item k of the
+// over the phrase's own storage, in one pass that also notes the index marks
+// and the table and runs the fast decoder a batch behind, comparing what it
+// restores with the phrase (coder/NotedCodec.h). It then holds the compressed
+// bytes alone, and tells what the coder did from them: item k of the
 // compressed phrase stands for pair k, and an item is one code byte or a
-// literal pair, told apart by its first byte (isCode). The table is never
-// built a second time to find out. The restored phrase is never held whole:
-// the fast decoder restores it a window of pairs at a time, each checked
-// against the phrase as it comes, so that a phrase costs the module its own
-// bytes and the compressed bytes' room, and no third copy. A decoding
-// restores any byte string with the fast decoder, and says what each byte did
-// by the reference decoder's own step (reference::decodeByte).
+// literal pair, told apart by its first byte (isCode). Every window of the
+// phrase or of its steps is drawn from the compressed bytes, the marks and the
+// table; none reads the phrase, which is gone. release() gives the compressed
+// bytes and the rest out, and view() takes them up again in another module,
+// as an encoding that answers alike. A decoding restores any byte string with
+// the fast decoder, and says what each byte did by the reference decoder's
+// own step (reference::decodeByte).
 //
 // Both keep an index every kIndexStride pairs or bytes, made in one pass, so
 // that a window of steps anywhere in a phrase of hundreds of MiB costs at most
@@ -33,11 +36,6 @@ namespace paircode::web {
 // Pairs or bytes between two entries of a session's index: a window's cost
 // beyond its own steps, against an index of 8 bytes per stride.
 inline constexpr std::size_t kIndexStride = 4096;
-
-// Pairs restored at a time when an encoding checks its restored phrase: the
-// memory that checking needs, against one call of the fast decoder per window.
-// A whole number of strides, so that each window starts at a mark.
-inline constexpr std::size_t kCheckPairs = 2048 * kIndexStride;
 
 // What one pair did to the encoding.
 enum class PairKind : unsigned {
@@ -92,22 +90,17 @@ struct DecoderEntry {
 
 class ItemCursor;
 
+// An encoding holds no phrase: it is coded over its own storage, which then
+// holds the compressed bytes alone, and every window of the phrase or of the
+// steps is read from those, the index and the table.
 struct Encoding {
-  unsigned char* padded = nullptr;  // the phrase, padded in place; malloc'd
+  unsigned char* compressed = nullptr;  // malloc'd
+  std::size_t compressedSize = 0;
   std::size_t phraseSize = 0;
   std::size_t paddedSize = 0;
-  std::string compressed;
   std::vector<EncodingMark> index;
   std::vector<TableEntry> table;
-  std::size_t literalPairs = 0;
-  // The comparisons that the encoder's table lookup made for the whole
-  // phrase, in the one pass at encode time.
-  std::uint64_t scanTotal = 0;
-  // The table as the decoder rebuilds it from the compressed bytes, by its
-  // own steps; made at the first asking (decoderTableOf), kept for the
-  // stepper's decoder side.
-  std::vector<DecoderEntry> decoderTable;
-  bool decoderTableMade = false;
+  std::vector<DecoderEntry> decoderTable;  // as the check's decoder gave its codes
   std::size_t restoredSize = 0;
   bool restoredMatches = false;
 
@@ -117,9 +110,9 @@ struct Encoding {
   ~Encoding();
 
   std::size_t pairCount() const { return paddedSize / 2; }
-  const unsigned char* items() const {
-    return reinterpret_cast<const unsigned char*>(compressed.data());
-  }
+  // A pair's item is one byte for a code and two for a literal pair.
+  std::size_t literalPairs() const { return compressedSize - pairCount(); }
+  const unsigned char* items() const { return compressed; }
   // A cursor at pair `pair`, from the mark before it.
   ItemCursor cursorAt(std::size_t pair) const;
   // Where pair `pair`'s item starts; the compressed size at the end.
@@ -141,13 +134,26 @@ struct Decoding {
   ~Decoding();
 };
 
-// Compresses the `size` bytes at `e.padded`, which has room for the pad, and
-// indexes the items.
-void encode(Encoding& e, std::size_t size);
+// Compresses the `size` bytes at `phrase`, malloc'd with room for one byte
+// more (the pad), which `e` takes over at once: over themselves, with the
+// index and the table noted, and the restored phrase compared with the padded
+// one as it comes (restoredSize, restoredMatches, the decoder's own table).
+// The storage then holds the compressed bytes alone, cut to their size.
+void encode(Encoding& e, unsigned char* phrase, std::size_t size);
 
-// Restores the whole phrase a window at a time and checks it against the
-// padded phrase: its size, and whether every byte is the phrase's.
-void checkRestored(Encoding& e);
+// What release() gives beside the compressed bytes, for view() to take up
+// again in another module: words 0 to 5 are the phrase's size, the restored
+// size, whether it matched, and the counts of marks, encoder's entries and
+// decoder's entries; then a word per mark (its item's offset), a tableEntry
+// record per encoder's entry and a decoderEntry record per decoder's entry.
+std::size_t stateWords(const Encoding& e);
+void state(const Encoding& e, std::uint32_t* out);
+
+// An encoding taken up again from its compressed bytes (`compressed`,
+// malloc'd, which `e` takes over at once) and the words of state(). Gives
+// back false, `e` then empty, if the words do not fit the bytes.
+bool view(Encoding& e, unsigned char* compressed, std::size_t size, const std::uint32_t* words,
+          std::size_t wordCount);
 
 // Pairs [from, from + count) (fewer at the end; from < pairCount) restored
 // from the compressed bytes alone into `out`; gives back how many bytes.
@@ -162,16 +168,21 @@ std::size_t encodingSteps(const Encoding& e, std::size_t from, std::size_t count
 // The encoder's table, one tableEntry record an entry; gives back how many.
 std::size_t encodingTable(const Encoding& e, std::uint32_t* out);
 
-// The table that the decoder rebuilds from the compressed bytes, one
-// decoderEntry record an entry; gives back how many.
-std::size_t encodingDecoderTable(Encoding& e, std::uint32_t* out);
+// The table that the decoder rebuilt from the compressed bytes in the check,
+// one decoderEntry record an entry; gives back how many.
+std::size_t encodingDecoderTable(const Encoding& e, std::uint32_t* out);
+
+// The comparisons that the encoder's table lookup, one entry at a time from
+// the oldest, made for the whole phrase, from the table's uses and the pairs
+// written literally after it filled: no second run of the encoder.
+std::uint64_t scanTotal(const Encoding& e);
 
 // Pair `pair` as the stepper shows it: a stepperPair record at `out`, then a
 // decoderStep record for each byte of its item, the decoder started at the
 // item with its own entries closed by the bytes before and no pair open (an
 // item never leaves one open): kStepAtWords (web/Layouts.h) at most. A walk
 // from the mark before the pair; false past the last pair.
-bool encodingStepAt(Encoding& e, std::size_t pair, std::uint32_t* out);
+bool encodingStepAt(const Encoding& e, std::size_t pair, std::uint32_t* out);
 
 // Restores `d.input` with the fast decoder and indexes its steps.
 void decode(Decoding& d);

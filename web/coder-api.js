@@ -210,11 +210,11 @@ var PaircodeCoder = (function () {
     this.paddedSize = u32(c.encoding_padded_size(handle));
     this.pairCount = this.paddedSize / 2;
     this.compressedSize = u32(c.encoding_compressed_size(handle));
-    // What the coder's own decoder gave back, checked against the phrase in
-    // the module rather than assumed: set once Coder's checked() has run.
-    this.restoredSize = 0;
-    this.restoredMatches = false;
-    this.handle = handle;
+    // What the coder's own decoder gave back from the compressed bytes,
+    // checked against the phrase in the module as it was coded, rather than
+    // assumed.
+    this.restoredSize = u32(c.encoding_restored_size(handle));
+    this.restoredMatches = c.encoding_restored_matches(handle) === 1;
     // Compressed bytes [from, to), all of them by default.
     this.compressed = function (from, to) {
       var h = session();
@@ -229,11 +229,14 @@ var PaircodeCoder = (function () {
         type: "application/octet-stream",
       });
     };
-    // The padded phrase's bytes [from, to).
+    // The padded phrase's bytes [from, to), all of them by default: restored
+    // from the compressed bytes, since the encoding does not hold the phrase.
     this.padded = function (from, to) {
-      var h = session();
+      session();
       var r = range(from, to, e.paddedSize);
-      return bytesAt(m, c.encoding_padded(h), r.from, r.to);
+      var first = Math.floor(r.from / 2);
+      var pairs = e.restored(first, Math.ceil(r.to / 2) - first);
+      return pairs.slice(r.from - 2 * first, r.to - 2 * first);
     };
     // Where pair `pair`'s item starts in the compressed bytes.
     this.itemAt = function (pair) {
@@ -357,6 +360,35 @@ var PaircodeCoder = (function () {
         decoderSteps: decoderSteps,
       };
     };
+    // Gives the encoding out of this module, for another one to take up
+    // with Coder's openView(), and frees it here: {compressed, an
+    // ArrayBuffer of the compressed bytes; state, a Uint32Array of the index
+    // marks and the tables, of the module's own layout; summary: phraseSize,
+    // paddedSize, pairCount, compressedSize, restoredSize, restoredMatches}.
+    // Both buffers can be transferred: postMessage(released,
+    // [released.compressed, released.state.buffer]). A module's memory never
+    // shrinks, so the worker that coded a large phrase gives it out so and
+    // ends, and a fresh module holds the compressed bytes alone.
+    this.release = function () {
+      var h = session();
+      var words = u32(c.encoding_state_words(h));
+      var state = withWords(m, words, function (out) {
+        c.encoding_state(h, out);
+        return words;
+      }, outOfMemory + contract.messages.restoringThePhrase).words;
+      var at = u32(c.encoding_compressed(h));
+      var compressed = m.HEAPU8.slice(at, at + e.compressedSize).buffer;
+      var summary = {
+        phraseSize: e.phraseSize,
+        paddedSize: e.paddedSize,
+        pairCount: e.pairCount,
+        compressedSize: e.compressedSize,
+        restoredSize: e.restoredSize,
+        restoredMatches: e.restoredMatches,
+      };
+      owned.free();
+      return {compressed: compressed, state: state, summary: summary};
+    };
     this.free = owned.free;
   }
 
@@ -474,29 +506,48 @@ var PaircodeCoder = (function () {
       return pointer;
     }
     // Sessions on bytes of JavaScript's, copied in, or on the first `size`
-    // bytes of a room, which the session takes over. An encoding restores its
-    // phrase and checks it before it is given back; `onRestoring`, if given,
-    // is called as that starts.
-    function checked(e, onRestoring) {
+    // bytes of a room, which the session takes over. An encoding's phrase is
+    // restored and checked as it is coded; `onRestoring`, if given, is called
+    // once that is done, for a caller that shows the phases as they were.
+    function coded(e, onRestoring) {
       if (onRestoring) {
         onRestoring();
       }
-      if (c.encoding_check(e.handle) !== 1) {
-        var err = lastError(m, c, contract);
-        e.free();
-        throw err;
-      }
-      e.restoredSize = u32(c.encoding_restored_size(e.handle));
-      e.restoredMatches = c.encoding_restored_matches(e.handle) === 1;
-      delete e.handle;
       return e;
     }
     this.encode = function (phrase, onRestoring) {
       var pointer = copyIn("encode(phrase)", phrase, messages.compressingThePhrase);
-      return checked(start(c.encode, pointer, phrase.length, Encoding), onRestoring);
+      return coded(start(c.encode, pointer, phrase.length, Encoding), onRestoring);
     };
     this.encodeRoom = function (room, size, onRestoring) {
-      return checked(start(c.encode, room.take(), Math.min(size, room.size), Encoding), onRestoring);
+      return coded(start(c.encode, room.take(), Math.min(size, room.size), Encoding), onRestoring);
+    };
+    // An encoding taken up from what release() gave, in this module or
+    // another: the compressed bytes are copied into this module's memory once
+    // (the ArrayBuffer may then be let go), and it answers every call an
+    // encoding does, windows of the phrase included, from them, the marks and
+    // the tables.
+    this.openView = function (released) {
+      if (!released || !(released.compressed instanceof ArrayBuffer) ||
+          !(released.state instanceof Uint32Array)) {
+        throw new TypeError("openView(released): what an encoding's release() gave");
+      }
+      var bytes = new Uint8Array(released.compressed);
+      var words = released.state;
+      var wordsAt = u32(m._malloc(4 * Math.max(words.length, 1)));
+      if (wordsAt === 0) {
+        throw PaircodeError(messages.outOfMemoryWhile + messages.restoringThePhrase);
+      }
+      try {
+        m.HEAPU32.set(words, wordsAt / 4);
+        var pointer = copyIn("openView(released)", bytes, messages.restoringThePhrase);
+        // The view takes the bytes over, also when it cannot be made.
+        return start(function (at, size) {
+          return c.view(at, size, wordsAt, words.length);
+        }, pointer, bytes.length, Encoding);
+      } finally {
+        m._free(wordsAt);
+      }
     };
     this.decode = function (bytes) {
       var pointer = copyIn("decode(bytes)", bytes, messages.restoringThePhrase);

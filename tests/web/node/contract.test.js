@@ -92,31 +92,31 @@ test("the failures' words are the console's", () => {
   );
 });
 
-// The largest L with 2 (L + 2) + the session's room in what memory can still
-// grow to: not one byte more or less.
+// The largest L with L + 1 (the phrase and its pad, over which it is coded)
+// and the session's room in what memory can still grow to: not one byte more
+// or less.
 function assertLargestPhrase(memory, when) {
   const room = memory.max - memory.grown - coder.contract.sessionRoom;
   const largest = memory.largestPhrase;
   assert.equal(coder.largestPhrase(), largest, when);
-  if (room < 2 * (0 + 3)) {
-    assert.equal(largest, 0, when);
-    return;
-  }
-  assert.ok(2 * (largest + 2) <= room, `${when}: ${largest} bytes fit`);
-  assert.ok(2 * (largest + 3) > room, `${when}: ${largest + 1} bytes do not`);
+  assert.ok(largest + 1 <= room, `${when}: ${largest} bytes fit`);
+  assert.ok(largest + 2 > room, `${when}: ${largest + 1} bytes do not`);
 }
 
 test("the largest phrase is what memory can still grow to, fresh and once a large phrase has gone", () => {
   const fresh = coder.memory();
   assertLargestPhrase(fresh, "fresh");
-  // A phrase and the compressed bytes' room, each up to 4 GiB / 2.
-  assert.ok(fresh.largestPhrase > 1.5 * 2 ** 30 && fresh.largestPhrase < 2 ** 31);
+  // Nearly all that wasm32 addresses.
+  assert.ok(fresh.largestPhrase > 3.5 * 2 ** 30 && fresh.largestPhrase < 2 ** 32);
   const { randomPhrase, kBase64 } = require("./load-coder.js");
   coder.encode(randomPhrase(64 << 20, kBase64)).free();
   const after = coder.memory();
-  assert.ok(after.grown > fresh.grown + (128 << 20), "memory grew for the phrase");
+  assert.ok(after.grown > fresh.grown + (64 << 20), "memory grew for the phrase");
   assert.equal(after.held, fresh.held, "and the session gave it back");
   assertLargestPhrase(after, "after 64 MiB");
+  // A decoding's input and its restored bytes, twice as many.
+  assert.ok(after.largestDecoding <= (after.max - after.grown - coder.contract.sessionRoom) / 3);
+  assert.ok(after.largestDecoding > (after.max - after.grown - coder.contract.sessionRoom) / 3 - 64);
 });
 
 // Each layout's fields in its words, apart, wide enough for every value the
@@ -191,22 +191,5 @@ test("no page script writes the console's words or the format's constants again"
     for (const c of constants) {
       assert.ok(!new RegExp(`\\b${c}\\s*[:=]\\s*(0x[0-9a-fA-F]+|\\d+)`).test(code), `${name} gives ${c} a number`);
     }
-  }
-});
-
-test("the restored phrase is checked a window at a time, across the windows' edges", () => {
-  const { checkPairs } = coder.contract;
-  const { randomPhrase, kBase64 } = require("./load-coder.js");
-  // Two windows and an odd byte: the pad falls in the third.
-  const phrase = randomPhrase(2 * (2 * checkPairs) + 1, kBase64);
-  const e = coder.encode(phrase);
-  try {
-    assert.ok(e.restoredMatches);
-    assert.equal(e.restoredSize, e.paddedSize);
-    for (const from of [checkPairs - 1, 2 * checkPairs - 1, e.pairCount - 1]) {
-      assert.deepEqual(e.restored(from, 2), e.padded(2 * from, 2 * from + 4), `pairs from ${from}`);
-    }
-  } finally {
-    e.free();
   }
 });

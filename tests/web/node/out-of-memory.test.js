@@ -51,10 +51,33 @@ function restoreAWindowWithoutRoom(coder) {
 const cases = {
   // Not even room for the phrase's copy.
   PhraseLargerThanMemory: [(c) => c.encode(randomPhrase(70 * kMiB, kBase64)), "compressing"],
-  // Room for the phrase, not for the compressed bytes beside it.
-  CompressedBytesDoNotFit: [(c) => c.encode(randomPhrase(40 * kMiB, kBase64)), "compressing"],
-  // Room for both, not for the restored phrase.
-  RestoredPhraseDoesNotFit: [(c) => c.encode(randomPhrase(16 * kMiB, kBase64)), "restoring"],
+  // Room for the phrase's copy (which it is coded over, and checked in a
+  // batch's room), and for nothing beside it: the index, the batches.
+  NothingFitsBesideThePhrase: [
+    (c) => {
+      const phrase = randomPhrase(8 * kMiB, kBase64);
+      const rooms = fillMemoryBut(c, phrase.length + 1);
+      try {
+        return c.encode(phrase);
+      } finally {
+        rooms.forEach((room) => room.free());
+      }
+    },
+    "compressing",
+  ],
+  // A coded phrase taken up again where its compressed bytes do not fit.
+  ViewDoesNotFit: [
+    (c) => {
+      const released = c.encode(randomPhrase(4 * kMiB, kBase64)).release();
+      const rooms = fillMemoryBut(c, 1 * kMiB);
+      try {
+        return c.openView(released);
+      } finally {
+        rooms.forEach((room) => room.free());
+      }
+    },
+    "restoring",
+  ],
   // A window of a phrase already coded and checked.
   RestoredWindowDoesNotFit: [restoreAWindowWithoutRoom, "restoring"],
   // Codes that each stand for two bytes: the input is the decoding's.

@@ -210,7 +210,14 @@ test("pairs deep in a file of 64 MiB, just before an index mark, at one and at t
     for (const [i, k] of pairs.entries()) {
       await page.getByTestId("step-to").fill(String(2 * k));
       await page.getByTestId("step-to").press("Enter");
-      checkStep(await stepWordsAt(page, 2 * k), reference.steps[i], `pair ${k}`);
+      const shown = await stepWordsAt(page, 2 * k);
+      checkStep(shown, reference.steps[i], `pair ${k}`);
+      // Far past the first page of pairs, the lines' window and the hex's
+      // first 64 KiB: those views mark nothing; the tables mark their rows.
+      if (k >= 2000 * stride) {
+        assert.deepEqual([shown.marks.pairs, shown.marks.line, shown.marks.hex], [[], [], []], `pair ${k}`);
+      }
+      assert.match(shown.marks.coderRows, reference.steps[i].written === "code" ? /found/ : /scanned/, `pair ${k}`);
     }
     assertNoProblems(problems);
     await page.context().close();

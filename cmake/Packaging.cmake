@@ -12,7 +12,19 @@ set(PAIRCODE_PACKAGE_MAINTAINER "paircode authors <no-address-yet@paircode.inval
 # The changelog, one entry a release, newest first: the Debian package's
 # changelog.gz, and the date in the manual page's footer, which is that of the
 # newest entry (its trailer line, " -- who  Tue, 22 Dec 2026 ...").
+# The newest entry is project()'s version, as Debian keeps versions: marked
+# UNRELEASED in place of unstable while the work it lists goes on, its date
+# that of its last change, and released with the release's date.
 configure_file(${PROJECT_SOURCE_DIR}/doc/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)
+file(STRINGS ${PROJECT_SOURCE_DIR}/doc/changelog.in paircode_newest_entry LIMIT_COUNT 1)
+if(NOT paircode_newest_entry MATCHES "^paircode \\(([^)]+)\\) (unstable|UNRELEASED)[^A-Za-z]")
+  message(FATAL_ERROR "doc/changelog.in: its first line, \"${paircode_newest_entry}\", is not "
+                      "\"paircode (VERSION) unstable; ...\" or \"... UNRELEASED; ...\"")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "doc/changelog.in: its newest entry is ${CMAKE_MATCH_1}, project() says "
+                      "${PROJECT_VERSION}")
+endif()
 file(STRINGS ${PROJECT_SOURCE_DIR}/doc/changelog.in paircode_release
      REGEX "^ -- .*  [A-Z][a-z][a-z], [0-9]+ [A-Z][a-z][a-z] [0-9][0-9][0-9][0-9] " LIMIT_COUNT 1)
 if(NOT paircode_release MATCHES "  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
@@ -22,6 +34,8 @@ set(paircode_release_day ${CMAKE_MATCH_1})
 set(paircode_release_year ${CMAKE_MATCH_3})
 set(paircode_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 list(FIND paircode_months ${CMAKE_MATCH_2} paircode_release_month)
+# The day as Debian's tools write it, "04", or as it may be written, "4".
+string(REGEX REPLACE "^0" "" paircode_release_day ${paircode_release_day})
 math(EXPR paircode_release_month "${paircode_release_month} + 1")
 if(paircode_release_month LESS 10)
   string(PREPEND paircode_release_month 0)

@@ -1,7 +1,5 @@
 #include "coder/CpuFeatures.h"
 
-#include "coder/Kernel.h"
-
 namespace paircode {
 
 static_assert(
@@ -32,7 +30,7 @@ std::string cpuinfoNames(CpuFeatures features) {
 }
 
 CpuFeatures checkedFeatures() {
-  return PAIRCODE_X86_KERNELS ? CpuFeatures::all() : CpuFeatures();
+  return PAIRCODE_CPU_FEATURE_TESTS ? CpuFeatures::all() : CpuFeatures();
 }
 
 // GCC's and Clang's __builtin_cpu_supports reads CPUID, and takes only a
@@ -42,7 +40,7 @@ CpuFeatures checkedFeatures() {
 // 512-bit registers too.
 CpuFeatures cpuFeatures() {
   CpuFeatures features;
-#if PAIRCODE_X86_KERNELS
+#if PAIRCODE_CPU_FEATURE_TESTS
   __builtin_cpu_init();
 #define PAIRCODE_FEATURE_TEST(id, cpuinfo, compiler) \
   if (__builtin_cpu_supports(compiler) != 0)         \

@@ -8,13 +8,22 @@
 // otherwise (`bmi`, `avx512vbmi2`). A kernel's file names its features once,
 // in its target attribute's string; its entry's needs are worked out from
 // that string at compile time (PAIRCODE_NEEDS), and the test of the processor
-// (coder/KernelList.cpp) from the rows.
+// (coder/CpuFeatures.cpp) from the rows.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// 1 where the processor can be asked for the features of the table: x86, 32-
+// and 64-bit, with GCC's or Clang's __builtin_cpu_supports; 0 elsewhere, where
+// cpuFeatures() reports none.
+#if (defined(__i386__) || defined(__x86_64__)) && defined(__GNUC__)
+#define PAIRCODE_CPU_FEATURE_TESTS 1
+#else
+#define PAIRCODE_CPU_FEATURE_TESTS 0
+#endif
 
 namespace paircode {
 

@@ -91,6 +91,13 @@ inline constexpr int kFirstCode = kCodeBit;
 // set, so the first 128 literal pairs get one each (P2).
 inline constexpr int kCodeCount = 0x100 - kFirstCode;
 
+// The code that the n-th literal pair gets, n counted from 0 and below
+// kCodeCount: 0x80 + n (E4, D4). The encoder's table, the decoder's and the
+// page's view of the items all give codes by it.
+constexpr unsigned char newPairCode(std::size_t n) {
+  return static_cast<unsigned char>(kFirstCode + n);
+}
+
 // Whether `byte` is a code (D1). A phrase holding such a byte is refused (P1).
 constexpr bool isCode(unsigned char byte) {
   return (byte & kCodeBit) != 0;

@@ -24,11 +24,11 @@
 // a processor feature may touch a vector register.
 //
 // A new kernel is its file, which defines its functions and its entry
-// (`extern const Kernel kKernel<Name> = {...}`) within its build condition
-// below, PAIRCODE_KERNEL_<NAME>; that condition and its entry in the list of
-// coder/KernelList.cpp, in its place in the order of choice; its source among
-// the coder library's in CMakeLists.txt; and its row in the table of
-// doc/kernels.md, which shows the lines. Its tests then run by themselves:
+// (`extern const Kernel kKernel<Name> = {...}`) within its build condition,
+// PAIRCODE_KERNEL_<NAME>; that condition in coder/KernelConditions.h and its
+// entry in the list of coder/KernelList.cpp, in its place in the order of
+// choice; its source among the coder library's in CMakeLists.txt; and its
+// row in the table of doc/kernels.md, which shows the lines. Its tests then run by themselves:
 // every kernel test runs on each kernel that the processor runs.
 //
 // At most one slot matches. No pair is held twice in a table that the
@@ -45,50 +45,6 @@
 
 #include "coder/CpuFeatures.h"
 #include "coder/PairTable.h"
-
-// Instruction sets, and so which kernels a build holds, decided here and
-// nowhere else: each PAIRCODE_KERNEL_<NAME> is 1 where the compiler can build
-// that kernel, 0 elsewhere. A kernel's file is built within its condition,
-// and the list (coder/KernelList.cpp) names the kernels whose condition
-// holds.
-//
-// x86, 32- and 64-bit (GCC and Clang): the x86 kernels are built into every
-// program, each function compiled for its own instruction set by a target
-// attribute, and chosen by what the processor reports. The 32-bit Windows
-// program is built for processors that lack SSE2 and must still run on one;
-// where the processor has SSE2 or AVX2 it gets the wide scan all the same.
-// The AVX-512 kernel is built in 64-bit programs only.
-#if (defined(__i386__) || defined(__x86_64__)) && defined(__GNUC__)
-#define PAIRCODE_X86_KERNELS 1
-#else
-#define PAIRCODE_X86_KERNELS 0
-#endif
-#define PAIRCODE_KERNEL_SSE2 PAIRCODE_X86_KERNELS
-#define PAIRCODE_KERNEL_AVX2 PAIRCODE_X86_KERNELS
-#if PAIRCODE_X86_KERNELS && defined(__x86_64__)
-#define PAIRCODE_KERNEL_AVX512 1
-#else
-#define PAIRCODE_KERNEL_AVX512 0
-#endif
-
-// 64-bit ARM (aarch64): NEON is part of the architecture, so every aarch64
-// processor runs the NEON kernel, which needs no feature. Its across-vector
-// sum (ADDV) is an aarch64 instruction; 32-bit ARM, where NEON is optional
-// and lacks it, stays scalar.
-#if defined(__aarch64__) && defined(__ARM_NEON)
-#define PAIRCODE_KERNEL_NEON 1
-#else
-#define PAIRCODE_KERNEL_NEON 0
-#endif
-
-// WebAssembly: a module that holds a SIMD instruction fails to load where
-// the engine lacks SIMD, and there is no asking first, so the simd128 kernel
-// is built only where the whole module is compiled for it (-msimd128).
-#if defined(__wasm_simd128__)
-#define PAIRCODE_KERNEL_SIMD128 1
-#else
-#define PAIRCODE_KERNEL_SIMD128 0
-#endif
 
 namespace paircode {
 

@@ -15,6 +15,7 @@
 // which needs no first-match pick, because at most one slot matches
 // (coder/Kernel.h).
 #include "coder/Kernel.h"
+#include "coder/KernelConditions.h"
 #include "coder/ShuffleTables.h"
 
 #if PAIRCODE_KERNEL_AVX2
@@ -23,15 +24,14 @@
 
 #include <cstdint>
 
+#include "coder/X86Target.h"
+
 // What its functions are compiled for, and so what it needs.
 #define PAIRCODE_AVX2_TARGET "avx2"
-#define PAIRCODE_AVX2 __attribute__((target(PAIRCODE_AVX2_TARGET)))
-#define PAIRCODE_INLINE inline __attribute__((always_inline))
+#define PAIRCODE_AVX2 PAIRCODE_TARGET(PAIRCODE_AVX2_TARGET)
 
 namespace paircode {
 namespace {
-
-constexpr int kCodeCount = PairTable::kCodeCount;
 
 constexpr int kAvx2Lanes = 32;
 constexpr int kAvx2Steps = kCodeCount / kAvx2Lanes;

@@ -22,6 +22,7 @@
 // portable versions of the instructions, for any processor, so that the
 // tests can run them where no AVX-512 processor is at hand.
 #include "coder/Kernel.h"
+#include "coder/KernelConditions.h"
 
 #if PAIRCODE_KERNEL_AVX512 || defined(PAIRCODE_AVX512_EMULATED)
 
@@ -30,6 +31,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+
+#include "coder/X86Target.h"
 
 #if defined(PAIRCODE_AVX512_EMULATED)
 
@@ -138,12 +141,10 @@ inline void requireAligned(const void* address) {
 
 #include <immintrin.h>
 
-#define PAIRCODE_AVX512 __attribute__((target(PAIRCODE_AVX512_TARGET)))
+#define PAIRCODE_AVX512 PAIRCODE_TARGET(PAIRCODE_AVX512_TARGET)
 #define PAIRCODE_REQUIRE_ALIGNED(address) static_cast<void>(address)
 
 #endif
-
-#define PAIRCODE_INLINE inline __attribute__((always_inline))
 
 // The emulated kernel lives beside the real one in a test program.
 #if defined(PAIRCODE_AVX512_EMULATED)
@@ -153,8 +154,6 @@ extern const Kernel kKernelAvx512;
 namespace paircode {
 #endif
 namespace {
-
-constexpr int kCodeCount = PairTable::kCodeCount;
 
 // Lanes of a register, and registers in a column's kCodeCount slots.
 constexpr int kLanes = 64;

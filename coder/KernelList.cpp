@@ -1,9 +1,11 @@
 #include "coder/KernelList.h"
 
+#include "coder/KernelConditions.h"
+
 namespace paircode {
 
 // Each kernel's entry, defined in its own file (coder/Kernel<Name>.cpp) where
-// its build condition (coder/Kernel.h) holds. The list below names an entry
+// its build condition (coder/KernelConditions.h) holds. The list below names an entry
 // only where it is built: a name in a discarded `if constexpr` branch needs
 // no definition.
 extern const Kernel kKernelAvx512;

@@ -13,6 +13,7 @@
 // characters and codes are 24 of the 32 vector registers. With the lookup's own the encoder needs a
 // few more than that, so g++ keeps one table vector on the stack: one load per lookup.
 #include "coder/Kernel.h"
+#include "coder/KernelConditions.h"
 
 #if PAIRCODE_KERNEL_NEON
 
@@ -21,7 +22,6 @@
 namespace paircode {
 namespace {
 
-constexpr int kCodeCount = PairTable::kCodeCount;
 constexpr int kLanes = 16;
 constexpr int kSteps = kCodeCount / kLanes;
 static_assert(kSteps * kLanes == kCodeCount, "the scan covers whole vectors");

@@ -10,8 +10,6 @@
 namespace paircode {
 namespace {
 
-constexpr int kCodeCount = PairTable::kCodeCount;
-
 // Entries fill the columns from slot 0 with no gap, and every entry's code has
 // its top bit set, so the first slot whose code is zero ends them.
 void codesOfPairsScalar(const TableColumns& table, const unsigned char* pairs, std::size_t count,

@@ -18,6 +18,7 @@
 // matching slot taken from a bit mask by a count of zeros, again with no
 // branch.
 #include "coder/Kernel.h"
+#include "coder/KernelConditions.h"
 #include "coder/ShuffleTables.h"
 
 #if PAIRCODE_KERNEL_SIMD128
@@ -30,7 +31,6 @@
 namespace paircode {
 namespace {
 
-constexpr int kCodeCount = PairTable::kCodeCount;
 constexpr int kLanes = 16;
 
 inline v128_t loadu(const unsigned char* from) {
@@ -163,7 +163,7 @@ inline unsigned char indexOfCode(const v128_t (&column)[kCodeCount / kLanes], un
   const int low = zeros(halves[0]);
   return static_cast<unsigned char>(low + (low == 64 ? zeros(halves[1]) : 0));
 }
-static_assert(PairTable::kCodeCount == 128, "the code column is two halves of 64 bits");
+static_assert(kCodeCount == 128, "the code column is two halves of 64 bits");
 
 void indexesOfCodesSimd128(const TableColumns& table, const unsigned char* codes, std::size_t count,
                            unsigned char* indexes) {

@@ -11,20 +11,20 @@
 // That needs no first-match pick: at most one slot matches (coder/Kernel.h).
 // The writers are the scalar ones.
 #include "coder/Kernel.h"
+#include "coder/KernelConditions.h"
 
 #if PAIRCODE_KERNEL_SSE2
 
 #include <immintrin.h>
 
+#include "coder/X86Target.h"
+
 // What its functions are compiled for, and so what it needs.
 #define PAIRCODE_SSE2_TARGET "sse2"
-#define PAIRCODE_SSE2 __attribute__((target(PAIRCODE_SSE2_TARGET)))
-#define PAIRCODE_INLINE inline __attribute__((always_inline))
+#define PAIRCODE_SSE2 PAIRCODE_TARGET(PAIRCODE_SSE2_TARGET)
 
 namespace paircode {
 namespace {
-
-constexpr int kCodeCount = PairTable::kCodeCount;
 
 constexpr int kSse2Lanes = 16;
 constexpr int kSse2Steps = kCodeCount / kSse2Lanes;

@@ -188,7 +188,7 @@ std::size_t putWhileTableGrows(Decoding& decoding, const unsigned char* bytes, s
       // A code not found before the batch may have been given out since.
       const unsigned index = indexes[nextCode++];
       std::optional<Pair> pair;
-      if (index < PairTable::kCodeCount) {
+      if (index < kCodeCount) {
         pair = Pair{columns.first[index], columns.second[index]};
       } else if (table.size() != sizeBefore) {
         pair = table.findPair(byte);

@@ -38,7 +38,7 @@ bool PairTable::add(unsigned char first, unsigned char second) {
   }
   first_[count_] = first;
   second_[count_] = second;
-  code_[count_] = static_cast<unsigned char>(nextCode_ & 0xFF);
+  code_[count_] = newPairCode(static_cast<std::size_t>(count_));
   ++count_;
   ++nextCode_;
   return true;

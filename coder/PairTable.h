@@ -1,7 +1,8 @@
 // PairTable: the dictionary that links the pair encoder and the pair decoder.
 //
 // Each new two-character pair gets a one-byte code; the n-th pair added since
-// the last reset (n counted from 0) gets the code 0x80 + n. The encoder and the
+// the last reset (n counted from 0) gets the code newPairCode(n) of
+// coder/Format.h, 0x80 + n. The encoder and the
 // decoder each grow their own table by this one rule from the same pairs in the
 // same order, so the table itself is never stored or sent.
 //
@@ -46,10 +47,6 @@ class PairTable {
   // Room in each column. Only the first kCodeCount entries are ever used, since
   // that is how many codes a byte with its top bit set can tell apart.
   static constexpr int kCapacity = 1000;
-  // The first code and how many there are, 0x80 to 0xFF: the format's
-  // (coder/Format.h).
-  static constexpr int kFirstCode = paircode::kFirstCode;
-  static constexpr int kCodeCount = paircode::kCodeCount;
 
   // Empties the table: every slot of every column zeroed, no entries, the next
   // code kFirstCode. Must be called before the first find or add.
@@ -87,6 +84,6 @@ class PairTable {
 };
 
 // Every code's slot is part of every column (see TableColumns).
-static_assert(PairTable::kCodeCount <= PairTable::kCapacity, "every code must fit in the columns");
+static_assert(kCodeCount <= PairTable::kCapacity, "every code must fit in the columns");
 
 }  // namespace paircode

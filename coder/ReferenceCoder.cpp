@@ -134,7 +134,7 @@ DecodedByte decodeByte(Decoder& decoder, const unsigned char b, std::string& out
   step.kind = ByteKind::kClose;
   step.pair = Pair{decoder.openFirst, b};
   step.gotCode = table.add(decoder.openFirst, b);
-  step.code = static_cast<unsigned char>(PairTable::kFirstCode + codesBefore);
+  step.code = newPairCode(static_cast<std::size_t>(codesBefore));
   decoder.pairOpen = false;
   return step;
 }

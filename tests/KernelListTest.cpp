@@ -14,8 +14,6 @@
 namespace paircode {
 namespace {
 
-constexpr int kCodeCount = PairTable::kCodeCount;
-
 std::string namesOf(const std::vector<const Kernel*>& list) {
   std::string names;
   for (const Kernel* kernel : list)

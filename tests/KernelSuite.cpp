@@ -25,7 +25,6 @@ namespace {
 
 using detail::kLookupBatch;
 using testing::ExactBlock;
-constexpr int kCodeCount = PairTable::kCodeCount;
 
 // How a table of the tests is filled.
 enum class Fill {

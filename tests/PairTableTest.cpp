@@ -47,7 +47,7 @@ TEST_F(PairTableTest, FirstEntryIsCode80AndOrderMatters) {
 }
 
 TEST_F(PairTableTest, CodesFollowTheOrderOfAdding) {
-  fill(PairTable::kCodeCount);
+  fill(kCodeCount);
   EXPECT_EQ(table.findCode(pairNumber(1).first, pairNumber(1).second), 0x81);
   EXPECT_EQ(table.findCode(pairNumber(127).first, pairNumber(127).second), 0xFF);  // the 128th
   EXPECT_EQ(*table.findPair(0xFF), pairNumber(127));
@@ -68,9 +68,9 @@ TEST_F(PairTableTest, NulIsACharacterLikeAnyOther) {
 }
 
 TEST_F(PairTableTest, StopsGrowingOnceEveryCodeIsGivenOut) {
-  fill(PairTable::kCodeCount);
+  fill(kCodeCount);
   EXPECT_FALSE(table.add('x', 'y'));
-  EXPECT_EQ(table.size(), PairTable::kCodeCount);
+  EXPECT_EQ(table.size(), kCodeCount);
   EXPECT_FALSE(table.findCode('x', 'y'));
   // No code below 0x80 is ever given out, so none is found.
   for (int code = 0; code < 0x80; ++code) {
@@ -92,10 +92,10 @@ TEST(Pair, BothCharactersInOrderMakeThePair) {
 }
 
 TEST_F(PairTableTest, ResetZeroesEverySlotThatTheKernelsRead) {
-  fill(PairTable::kCodeCount);  // no column holds a 0 in any entry
+  fill(kCodeCount);  // no column holds a 0 in any entry
   table.reset();
   const TableColumns columns = table.columns();
-  for (int slot = 0; slot < PairTable::kCodeCount; ++slot) {
+  for (int slot = 0; slot < kCodeCount; ++slot) {
     ASSERT_EQ(columns.first[slot], 0) << slot;
     ASSERT_EQ(columns.second[slot], 0) << slot;
     ASSERT_EQ(columns.code[slot], 0) << slot;
@@ -103,7 +103,7 @@ TEST_F(PairTableTest, ResetZeroesEverySlotThatTheKernelsRead) {
 }
 
 TEST_F(PairTableTest, ResetForgetsEverything) {
-  fill(PairTable::kCodeCount);
+  fill(kCodeCount);
   table.reset();
   EXPECT_EQ(table.size(), 0);
   EXPECT_FALSE(table.findCode(pairNumber(0).first, pairNumber(0).second));

@@ -20,8 +20,8 @@ using reference::nameOf;
 using testing::fromHex;
 using testing::toHex;
 
-constexpr int kFull = PairTable::kCodeCount;
-constexpr auto kLastCode = static_cast<unsigned char>(PairTable::kFirstCode + kFull - 1);
+constexpr int kFull = kCodeCount;
+constexpr auto kLastCode = static_cast<unsigned char>(kFirstCode + kFull - 1);
 
 // `count` distinct literal pairs, none of which holds x, y or z.
 std::string distinctPairs(int count) {

@@ -213,10 +213,17 @@
       : channel.ask({type: "code", bytes: input.bytes}, [input.bytes.buffer]);
     return {
       done: asked.then(function (m) {
-        if (m.type === "coded") {
-          return coded(inChannel(channel, m.summary, now() - started), m.cut);
-        }
+        // The worker has given out what the page keeps, and ends: the page's
+        // own module holds the compressed bytes alone.
         channel.end();
+        if (m.type === "coded") {
+          try {
+            var view = PaircodeSession.viewSession(coder, m.released);
+          } catch (err) {
+            return failedHere(err, coder.contract.messages.restoringThePhrase);
+          }
+          return coded(here(view, now() - started), m.cut);
+        }
         if (m.type === "refused") {
           m.refused.phraseSize = m.phraseSize;
           m.refused.cut = m.cut;

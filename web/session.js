@@ -78,6 +78,12 @@ function paircodeSessionDefinitions(scope) {
       }
       throw err;
     }
+    return encodingSession(coder, e);
+  }
+
+  // What the views draw of `e`, an encoding of the coder's: {summary,
+  // window(), compressedBlob(), release(), free()}.
+  function encodingSession(coder, e) {
     try {
       var summary = {
         kernel: coder.kernel,
@@ -129,15 +135,27 @@ function paircodeSessionDefinitions(scope) {
       compressedBlob: function () {
         return e.compressedBlob();
       },
+      // The compressed bytes, the marks and the tables, to be taken up by
+      // viewSession in another module; the session is freed here.
+      release: function () {
+        return e.release();
+      },
       free: function () {
         e.free();
       },
     };
   }
 
+  // A session taken up from what release() gave, in `coder`'s module: the
+  // compressed bytes alone, whose windows are restored as they are drawn.
+  function viewSession(coder, released) {
+    return encodingSession(coder, coder.openView(released));
+  }
+
   // What a view asks of a session, as the page's coding client sends it, the
   // same where the session is on the page's thread or in the worker:
-  // {type: "window", from, count}, {type: "output", from, to} or
+  // {type: "window", from, count}, {type: "output", from, to}, {type:
+  // "step", pair, bytesShown} (a coded phrase's pair for the stepper) or
   // {type: "blob"} (the compressed bytes, or a decoding's result, to save).
   function answer(session, request) {
     if (request.type === "window") {
@@ -210,6 +228,7 @@ function paircodeSessionDefinitions(scope) {
     contextReach: kContextReach,
     makeSession: makeSession,
     makeDecoderSession: makeDecoderSession,
+    viewSession: viewSession,
     answer: answer,
     hexShown: kHexShown,
   };

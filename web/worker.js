@@ -145,8 +145,12 @@ function paircodeWorkerMain(scope) {
           phraseSize: phrase.size !== undefined ? phrase.size : phrase.length});
         return;
       }
-      session = made;
-      post({type: "coded", id: m.id, summary: made.summary, cut: cut});
+      // The page takes up the compressed bytes, the marks and the tables in
+      // its own module and ends this worker: what this module grew to for
+      // the phrase is never given back while it runs.
+      var released = made.release();
+      post({type: "coded", id: m.id, cut: cut, released: released},
+        [released.compressed, released.state.buffer]);
     } catch (err) {
       post({type: "failed", id: m.id, message: failureMessage(coder, err, step)});
     }

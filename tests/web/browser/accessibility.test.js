@@ -6,16 +6,10 @@
 
 const {test} = require("node:test");
 const assert = require("node:assert/strict");
-const AxeBuilder = require("@axe-core/playwright").default;
 const {pagePerTest, typePhrase, newPairs} = require("./browser.js");
+const {violations} = require("./axe.js");
 
 const session = pagePerTest();
-
-async function violations(page) {
-  const results = await new AxeBuilder({page}).analyze();
-  return results.violations.map(
-    (v) => `${v.id} (${v.impact}): ${v.help} at ${v.nodes.map((n) => n.target.join(" ")).slice(0, 5).join(", ")}`);
-}
 
 const states = [
   {

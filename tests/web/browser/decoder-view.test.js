@@ -164,3 +164,75 @@ test("a saved compressed file decodes on the page, and a file's bytes are handed
   assert.equal(await page.getByTestId("decode-input").inputValue(), "");
   assertNoProblems(problems);
 });
+
+test("a compressed file large enough for the worker: its progress and Cancel, the result before marked while it works", async () => {
+  const {page, problems} = session();
+  await page.getByTestId("decode-input").fill("61 62 61 62 81");
+  const input = randomBytes(3 << 20, 11);
+  // The worker's first request held back, so that Cancel comes while it works.
+  await page.evaluate(() => {
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (message, transfer) {
+      Worker.prototype.postMessage = post;
+      setTimeout(() => post.call(this, message, transfer), 2000);
+    };
+  });
+  const file = {name: "random.paircode", mimeType: "application/octet-stream", buffer: Buffer.from(input)};
+  await page.getByTestId("decode-file").setInputFiles(file);
+  const progress = page.locator("#decode-progress");
+  await progress.waitFor();
+  assert.equal(await page.locator("#decode-progress-label").textContent(), `Decoding random.paircode (${input.length.toLocaleString("en")} bytes)`);
+  assert.match(await page.locator("#decode-progress-phase").textContent(), /^Step 1 of 2: reading \d+ %$/);
+  // The result before is not taken for this one's.
+  assert.equal(await page.locator("#decode-result").getAttribute("aria-busy"), "true");
+  assert.ok(await page.locator("#decode-result").evaluate((node) => Number(getComputedStyle(node).opacity) < 1));
+  assert.equal(await page.getByRole("button", {name: "Copy the result as hex"}).isDisabled(), true);
+  await progress.getByRole("button", {name: "Cancel"}).click();
+  assert.equal(await progress.isVisible(), false);
+  assert.equal(await page.locator("#decode-time").textContent(),
+    `Cancelled: the ${input.length.toLocaleString("en")} bytes of random.paircode were not decoded.`);
+  assert.equal(await text(page, "decoded-hex"), "");
+  assert.equal(await page.locator("#decode-result").getAttribute("aria-busy"), null);
+  await page.waitForTimeout(2500);
+  assert.equal(await text(page, "decoded-hex"), "", "the cancelled decoding never shows");
+
+  // Chosen again, it decodes to the end, and says how long it took.
+  await page.getByTestId("decode-file").setInputFiles(file);
+  await page.locator("#decode-in-size", {hasText: input.length.toLocaleString("en")}).waitFor({timeout: 60000});
+  assert.equal(await progress.isVisible(), false);
+  assert.match(await page.locator("#decode-time").textContent(), new RegExp(`^Decoded ${input.length.toLocaleString("en")} bytes in [\\d.]+ m?s\\.$`));
+  assertNoProblems(problems);
+});
+
+test("the decoder's result is copied as hex and saved as its bytes", async () => {
+  const {page, context, problems} = session();
+  await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+  await page.getByTestId("decode-input").fill("61 62 61 62 81");
+  await page.getByRole("button", {name: "Copy the result as hex"}).click();
+  await page.locator("#result-status", {hasText: "Copied"}).waitFor();
+  assert.equal(await page.locator("#result-status").textContent(), "Copied 6 bytes as hex.");
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), "61 62 61 62 61 62");
+  const [download] = await Promise.all([page.waitForEvent("download"), page.getByRole("button", {name: "Save the result as a file"}).click()]);
+  assert.equal(download.suggestedFilename(), "restored.bin");
+  assert.deepEqual(require("node:fs").readFileSync(await download.path()), Buffer.from("ababab"));
+  assert.equal(await page.locator("#result-status").textContent(), "Saved 6 bytes as restored.bin.");
+  assertNoProblems(problems);
+});
+
+test("after Decode these bytes, a link leads back to the phrase", async () => {
+  const {page, problems} = session();
+  await page.setViewportSize({width: 390, height: 844});
+  await typePhrase(page, "banana banana");
+  await page.getByRole("button", {name: "Decode these bytes"}).click();
+  const back = page.getByRole("link", {name: "Back to the phrase"});
+  assert.ok(await back.isVisible());
+  assert.equal(await page.getByTestId("phrase").evaluate((box) => box.getBoundingClientRect().bottom < 0), true, "the phrase is out of view");
+  await back.click();
+  assert.ok(await page.getByTestId("phrase").evaluate((box) => box === document.activeElement));
+  const box = await page.getByTestId("phrase").boundingBox();
+  assert.ok(box.y >= 0 && box.y + box.height <= 844, "the phrase box is in view");
+  // Hex typed in the decoder is no longer the phrase's: the link goes.
+  await page.getByTestId("decode-input").fill("61 62");
+  assert.equal(await back.isVisible(), false);
+  assertNoProblems(problems);
+});

@@ -83,7 +83,8 @@ std::string compressPhraseWatched(std::string_view phrase, const PairWatcher& wa
       watch({i,
              {first, second},
              entered ? PairWritten::kNewEntry : PairWritten::kLiteralAfterFull,
-             static_cast<unsigned char>(entered ? PairTable::kFirstCode + table.size() : 0),
+             entered ? newPairCode(static_cast<std::size_t>(table.size()))
+                     : static_cast<unsigned char>(0),
              comparisons},
             table);
     }

@@ -21,7 +21,7 @@ using reference::EncodedPair;
 using reference::PairWritten;
 using testing::distinctPairs;
 
-constexpr std::size_t kFull = PairTable::kCodeCount;
+constexpr std::size_t kFull = kCodeCount;
 
 struct Watched {
   std::vector<EncodedPair> pairs;
@@ -91,13 +91,13 @@ TEST_P(ReferenceEncoderSteps, ComparisonsFollowTheRule) {
     switch (step.written) {
       case PairWritten::kCode:
         ASSERT_LT(index, table.size());
-        EXPECT_EQ(step.code, PairTable::kFirstCode + index);
+        EXPECT_EQ(step.code, newPairCode(index));
         EXPECT_EQ(step.comparisons, index + 1);
         spelled += static_cast<char>(step.code);
         break;
       case PairWritten::kNewEntry:
         EXPECT_EQ(index, table.size());
-        EXPECT_EQ(step.code, PairTable::kFirstCode + newPairs);
+        EXPECT_EQ(step.code, newPairCode(newPairs));
         EXPECT_EQ(step.comparisons, newPairs);
         ++newPairs;
         spelled += {static_cast<char>(step.pair.first), static_cast<char>(step.pair.second)};

@@ -4,11 +4,15 @@
 //
 //   paircode_inprocess [--kernel=NAME] [--phrase=base64|english]
 //                      [--phrase-bytes=N] [--text-folder=PATH] [--rounds=N]
+//                      [--noted]
 //
 // Each round compresses the phrase and restores it into the same string, as
 // the dialogue does, and is timed on its own. Prints one line per round, then
 // the fastest of them: kernel, phrase, bytes, milliseconds to compress and to
-// restore, and the compressed size, which the builds must agree on.
+// restore, and the compressed size, which the builds must agree on. With
+// --noted, each round also times the page's one pass (compressPhraseInPlace:
+// compressing over a copy of the phrase, made before the clock starts, with
+// the index marks, the table and the restored phrase's check), as "noted".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +22,7 @@
 
 #include "Phrases.h"
 #include "coder/KernelList.h"
+#include "coder/NotedCodec.h"
 #include "coder/PairCodecWith.h"
 
 namespace {
@@ -41,6 +46,7 @@ int main(int argc, char** argv) {
   std::size_t bytes = 8u << 20;
   std::string folder = "/usr/share/common-licenses";
   int rounds = 5;
+  bool noted = false;
   for (int i = 1; i < argc; ++i) {
     if (const char* kernelValue = valueOf(argv[i], "--kernel=")) {
       kernel = kernelValue;
@@ -52,6 +58,8 @@ int main(int argc, char** argv) {
       folder = folderValue;
     } else if (const char* roundsValue = valueOf(argv[i], "--rounds=")) {
       rounds = std::max(1, std::atoi(roundsValue));
+    } else if (std::strcmp(argv[i], "--noted") == 0) {
+      noted = true;
     } else {
       std::fprintf(stderr, "paircode_inprocess: unknown argument %s\n", argv[i]);
       return 2;
@@ -79,8 +87,10 @@ int main(int argc, char** argv) {
   const paircode::Coder coder = paircode::detail::fastCoderOn(*chosen);
   double bestCompress = 1e300;
   double bestRestore = 1e300;
+  double bestNoted = 1e300;
   std::size_t compressedSize = 0;
   std::string restored;
+  std::string copy;
   for (int round = 0; round < rounds; ++round) {
     Clock::time_point start = Clock::now();
     const std::string compressed = coder.compress(phrase);
@@ -95,11 +105,32 @@ int main(int argc, char** argv) {
     compressedSize = compressed.size();
     bestCompress = std::min(bestCompress, compressMs);
     bestRestore = std::min(bestRestore, restoreMs);
-    std::printf("round %d %s %s %zu compress %.2f ms restore %.2f ms compressed %zu\n", round + 1,
+    std::printf("round %d %s %s %zu compress %.2f ms restore %.2f ms compressed %zu", round + 1,
                 chosen->name, kind.c_str(), phrase.size(), compressMs, restoreMs,
                 compressed.size());
+    if (noted) {
+      copy.assign(phrase);
+      copy += ' ';  // the pad's room
+      paircode::CompressionNotes notes;
+      paircode::RestoreComparison check;
+      start = Clock::now();
+      const std::size_t size = paircode::detail::compressPhraseInPlaceWith(
+          *chosen, reinterpret_cast<unsigned char*>(&copy[0]), phrase.size(), 4096, notes, check);
+      const double notedMs = millisecondsSince(start);
+      if (size != compressed.size() || copy.compare(0, size, compressed) != 0 || !check.matches) {
+        std::fprintf(stderr, "\npaircode_inprocess: the noted pass differs\n");
+        return 1;
+      }
+      bestNoted = std::min(bestNoted, notedMs);
+      std::printf(" noted %.2f ms", notedMs);
+    }
+    std::printf("\n");
   }
-  std::printf("best %s %s %zu compress %.2f ms restore %.2f ms compressed %zu\n", chosen->name,
+  std::printf("best %s %s %zu compress %.2f ms restore %.2f ms compressed %zu", chosen->name,
               kind.c_str(), phrase.size(), bestCompress, bestRestore, compressedSize);
+  if (noted) {
+    std::printf(" noted %.2f ms", bestNoted);
+  }
+  std::printf("\n");
   return 0;
 }

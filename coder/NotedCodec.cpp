@@ -19,6 +19,13 @@ using detail::kLookupBatch;
 bool sameBytes(const char* a, const char* b, std::size_t size) {
   std::uint64_t differ = 0;
   std::size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    std::uint64_t x[4];
+    std::uint64_t y[4];
+    std::memcpy(x, a + i, 32);
+    std::memcpy(y, b + i, 32);
+    differ |= (x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]);
+  }
   for (; i + 8 <= size; i += 8) {
     std::uint64_t x;
     std::uint64_t y;

@@ -207,17 +207,19 @@ std::size_t paircode_encoding_decoder_table(const Encoding* e, std::uint32_t* ou
   return web::encodingDecoderTable(*e, out);
 }
 
-// The comparisons that the encoder's table lookup made for the whole phrase,
-// as a double (exact to 2^53): a phrase of GiB makes more than 32 bits count.
-double paircode_encoding_scan_total(const Encoding* e) {
-  return static_cast<double>(web::scanTotal(*e));
+// The decoder's own steps over the items of pairs `from` to `from + count`
+// (fewer at the end), one decoderStep record per byte at `out`, as
+// paircode_decoding_steps gives them. Gives back how many bytes; the first
+// is paircode_encoding_item_at(e, from).
+std::size_t paircode_encoding_decoder_steps(const Encoding* e, std::size_t from, std::size_t count,
+                                            std::uint32_t* out) {
+  return web::encodingDecoderSteps(*e, from, count, out);
 }
 
-// Pair `pair` as the stepper shows it, up to stepAtWords words at `out` (a
-// stepperPair record, then a decoderStep record for each byte of its item;
-// layouts of the contract). Gives back 1, or 0 past the last pair.
-int paircode_encoding_step_at(const Encoding* e, std::size_t pair, std::uint32_t* out) {
-  return web::encodingStepAt(*e, pair, out) ? 1 : 0;
+// The comparisons that the encoder's scan made over the whole phrase, as a
+// double: exact up to 2^53, past anything wasm32 codes.
+double paircode_encoding_comparisons(const Encoding* e) {
+  return static_cast<double>(web::comparisons(*e));
 }
 
 void paircode_encoding_free(Encoding* e) {

@@ -93,7 +93,6 @@ std::string contract() {
   labels.end();
 
   all.member("indexStride", kIndexStride);
-  all.member("stepAtWords", static_cast<std::uint64_t>(kStepAtWords));
   all.member("sessionRoom", kSessionRoom);
   all.member("largestPhrase", largestPhrase(memoryReach()));
   all.end();

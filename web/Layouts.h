@@ -58,15 +58,17 @@ inline std::uint32_t get(const std::uint32_t* words, const Field& field) {
 
 // A pair's step (paircode_encoding_steps): its characters, its kind
 // (pairKinds of the contract), its code (0 for a pair written after the table
-// filled), and where its item starts in the compressed bytes.
+// filled), where its item starts in the compressed bytes, and the entries
+// that the encoder's scan compared it with.
 namespace encoderStep {
 inline constexpr Field kFirst{"first", 0, 0, 8};
 inline constexpr Field kSecond{"second", 0, 8, 8};
 inline constexpr Field kKind{"kind", 0, 16, 8};
 inline constexpr Field kCode{"code", 0, 24, 8};
 inline constexpr Field kAt{"at", 1, 0, 32};
-inline constexpr Field kFields[] = {kFirst, kSecond, kKind, kCode, kAt};
-inline constexpr Layout kLayout = layoutOf("encoderStep", 2, kFields);
+inline constexpr Field kComparisons{"comparisons", 2, 0, 16};
+inline constexpr Field kFields[] = {kFirst, kSecond, kKind, kCode, kAt, kComparisons};
+inline constexpr Layout kLayout = layoutOf("encoderStep", 3, kFields);
 }  // namespace encoderStep
 
 // An entry of the encoder's table (paircode_encoding_table): its code and
@@ -112,32 +114,7 @@ inline constexpr Field kFields[] = {kCode, kFirst, kSecond, kAt};
 inline constexpr Layout kLayout = layoutOf("decoderEntry", 2, kFields);
 }  // namespace decoderEntry
 
-// A pair as the stepper shows it (paircode_encoding_step_at): the fields of
-// its encoderStep, the entries its lookup compared it with, how many entries
-// the encoder's table and the decoder's held before it, and how many bytes
-// its item has; a decoderStep record for each of them follows.
-namespace stepperPair {
-inline constexpr Field kFirst{"first", 0, 0, 8};
-inline constexpr Field kSecond{"second", 0, 8, 8};
-inline constexpr Field kKind{"kind", 0, 16, 8};
-inline constexpr Field kCode{"code", 0, 24, 8};
-inline constexpr Field kAt{"at", 1, 0, 32};
-inline constexpr Field kComparisons{"comparisons", 2, 0, 32};
-inline constexpr Field kTableBefore{"tableBefore", 3, 0, 8};
-inline constexpr Field kDecoderTableBefore{"decoderTableBefore", 3, 8, 8};
-inline constexpr Field kItemSize{"itemSize", 3, 16, 8};
-inline constexpr Field kFields[] = {
-    kFirst, kSecond, kKind, kCode, kAt, kComparisons, kTableBefore, kDecoderTableBefore, kItemSize};
-inline constexpr Layout kLayout = layoutOf("stepperPair", 4, kFields);
-}  // namespace stepperPair
-
-// The most words that a stepper's pair takes: its record and a byte's step for
-// each byte of a literal pair, the longest item.
-inline constexpr std::size_t kStepAtWords =
-    stepperPair::kLayout.words + 2 * decoderStep::kLayout.words;
-
 inline constexpr Layout kLayouts[] = {encoderStep::kLayout, tableEntry::kLayout,
-                                      decoderStep::kLayout, decoderEntry::kLayout,
-                                      stepperPair::kLayout};
+                                      decoderStep::kLayout, decoderEntry::kLayout};
 
 }  // namespace paircode::web

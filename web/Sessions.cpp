@@ -45,23 +45,6 @@ struct Item {
   std::size_t size;  // 1 for a code, 2 for a literal pair
 };
 
-// The entries that the encoder's lookup, one at a time from the oldest,
-// examined for an item, `literals` the literal pairs before it: a code with
-// index i is found after i + 1, and a pair not in the table was compared with
-// every entry there was, the n-th new pair with n, once the table filled with
-// all.
-std::size_t comparisonsOf(const Item& item, std::size_t literals) {
-  switch (item.kind) {
-    case PairKind::kNew:
-      return literals;
-    case PairKind::kNewAfterFull:
-      return static_cast<std::size_t>(kCodeCount);
-    case PairKind::kRepeat:
-      break;
-  }
-  return static_cast<std::size_t>(item.code - kFirstCode) + 1;
-}
-
 // The items of an encoding, one after another from a mark (E3, E4: the n-th
 // literal pair gets code 0x80 + n while codes remain).
 class ItemCursor {
@@ -81,7 +64,7 @@ class ItemCursor {
     if (!isCode(items_[at_])) {
       const bool coded = literals_ < static_cast<std::size_t>(kCodeCount);
       item.kind = coded ? PairKind::kNew : PairKind::kNewAfterFull;
-      item.code = coded ? newPairCode(literals_) : 0;
+      item.code = coded ? static_cast<unsigned char>(kFirstCode + literals_) : 0;
       item.size = 2;
       ++literals_;
     }
@@ -176,30 +159,26 @@ void restorePairs(const Encoding& e, std::size_t from, std::size_t to, std::stri
   out.erase(0, 2 * known);
 }
 
+// The entries that the encoder's scan (PairTable::findCode, from the first
+// entry on) compared the pair of `item` with: up to the one it found, all of
+// the table as it stood for a new pair (the n-th new pair, from 0, found n),
+// and every entry once the table was full.
+unsigned comparisonsOf(const Item& item) {
+  switch (item.kind) {
+    case PairKind::kRepeat:
+      return item.code - static_cast<unsigned>(kFirstCode) + 1;
+    case PairKind::kNew:
+      return item.code - static_cast<unsigned>(kFirstCode);
+    case PairKind::kNewAfterFull:
+      return kCodeCount;
+  }
+  return 0;
+}
+
 // Where a window of `count` steps from `from` ends in `total` (from < total),
 // `count` as large as it likes.
 std::size_t windowEnd(std::size_t from, std::size_t count, std::size_t total) {
   return count < total - from ? from + count : total;
-}
-
-// Byte `b`'s step as a decoderStep record at `out`, `after` the decoder after
-// it and `written` where its characters start in the output.
-void putDecodedStep(const reference::DecodedByte& step, unsigned char b,
-                    const reference::Decoder& after, std::size_t written, std::uint32_t* out) {
-  namespace f = decoderStep;
-  const bool hasPair = step.kind == ByteKind::kClose || step.kind == ByteKind::kCode;
-  const unsigned flags = (hasPair ? kHasPair : 0u) | (step.gotCode ? kCodeGiven : 0u) |
-                         (step.dropped ? kDropped : 0u) | (after.pairOpen ? kOpenAfter : 0u);
-  Record(out, f::kLayout)
-      .put(f::kByte, b)
-      .put(f::kKind, static_cast<unsigned>(step.kind))
-      .put(f::kFlags, flags)
-      .put(f::kFirst, step.pair.first)
-      .put(f::kSecond, step.pair.second)
-      .put(f::kCode, step.gotCode ? step.code : 0u)
-      .put(f::kDropped, step.droppedFirst)
-      .put(f::kOpen, after.openFirst)
-      .put(f::kOut, static_cast<std::uint32_t>(written));
 }
 
 void putDecoderEntry(const DecoderEntry& entry, std::uint32_t* out) {
@@ -385,7 +364,8 @@ std::size_t encodingSteps(const Encoding& e, std::size_t from, std::size_t count
         .put(f::kSecond, coded ? entry.second : e.items()[item.at + 1])
         .put(f::kKind, static_cast<unsigned>(item.kind))
         .put(f::kCode, item.code)
-        .put(f::kAt, static_cast<std::uint32_t>(item.at));
+        .put(f::kAt, static_cast<std::uint32_t>(item.at))
+        .put(f::kComparisons, comparisonsOf(item));
     out += f::kLayout.words;
   }
   return end - from;
@@ -436,68 +416,13 @@ std::size_t decodingTable(const Decoding& d, std::uint32_t* out) {
   return d.table.size();
 }
 
-std::uint64_t scanTotal(const Encoding& e) {
-  std::uint64_t total = 0;
-  for (std::size_t i = 0; i < e.table.size(); ++i) {
-    total += i + static_cast<std::uint64_t>(e.table[i].uses) * (i + 1);
-  }
-  const std::size_t codes = static_cast<std::size_t>(kCodeCount);
-  if (e.literalPairs() > codes) {
-    total += static_cast<std::uint64_t>(e.literalPairs() - codes) * codes;
-  }
-  return total;
-}
+namespace {
 
-bool encodingStepAt(const Encoding& e, std::size_t pair, std::uint32_t* out) {
-  if (pair >= e.pairCount()) {
-    return false;
-  }
-  ItemCursor cursor = e.cursorAt(pair);
-  const std::size_t literals = cursor.literals();
-  const Item item = cursor.next();
-  const std::vector<DecoderEntry>& table = e.decoderTable;
-  std::size_t decoderBefore = 0;
-  while (decoderBefore < table.size() && table[decoderBefore].at < item.at) {
-    ++decoderBefore;
-  }
-  // The pair from the compressed bytes and the table alone: a literal pair is
-  // its item, a code its entry's pair.
-  const bool coded = item.kind == PairKind::kRepeat;
-  const TableEntry* entry = coded ? &e.table[item.code - kFirstCode] : nullptr;
-  namespace f = stepperPair;
-  Record(out, f::kLayout)
-      .put(f::kFirst, coded ? entry->first : e.items()[item.at])
-      .put(f::kSecond, coded ? entry->second : e.items()[item.at + 1])
-      .put(f::kKind, static_cast<unsigned>(item.kind))
-      .put(f::kCode, item.code)
-      .put(f::kAt, static_cast<std::uint32_t>(item.at))
-      .put(f::kComparisons, static_cast<std::uint32_t>(comparisonsOf(item, literals)))
-      .put(f::kTableBefore, static_cast<std::uint32_t>(std::min(literals, e.table.size())))
-      .put(f::kDecoderTableBefore, static_cast<std::uint32_t>(decoderBefore))
-      .put(f::kItemSize, static_cast<std::uint32_t>(item.size));
-  out += f::kLayout.words;
-  const DecodingMark mark{static_cast<std::uint32_t>(2 * pair),
-                          static_cast<std::uint8_t>(decoderBefore), false, 0};
-  StepCursor steps(e.items(), item.at, mark, table);
-  while (steps.at() < item.at + item.size) {
-    const std::size_t i = steps.at();
-    const std::size_t written = steps.written();
-    const reference::DecodedByte step = steps.next();
-    putDecodedStep(step, e.items()[i], steps.decoder(), written, out);
-    out += decoderStep::kLayout.words;
-  }
-  return true;
-}
-
-std::size_t decodingSteps(const Decoding& d, std::size_t from, std::size_t count,
-                          std::uint32_t* out) {
-  if (from >= d.inputSize) {
-    return 0;
-  }
+// Steps `cursor` on to byte `end`, one decoderStep record at `out` for each
+// byte from `from` on; gives back the end of the records.
+std::uint32_t* putDecoderSteps(StepCursor& cursor, const unsigned char* bytes, std::size_t from,
+                               std::size_t end, std::uint32_t* out) {
   namespace f = decoderStep;
-  const std::size_t end = windowEnd(from, count, d.inputSize);
-  const std::size_t markAt = from / kIndexStride * kIndexStride;
-  StepCursor cursor(d.input, markAt, d.index[from / kIndexStride], d.table);
   while (cursor.at() < end) {
     const std::size_t i = cursor.at();
     const std::size_t written = cursor.written();
@@ -505,10 +430,68 @@ std::size_t decodingSteps(const Decoding& d, std::size_t from, std::size_t count
     if (i < from) {
       continue;
     }
-    putDecodedStep(step, d.input[i], cursor.decoder(), written, out);
+    const bool hasPair = step.kind == ByteKind::kClose || step.kind == ByteKind::kCode;
+    const unsigned flags = (hasPair ? kHasPair : 0u) | (step.gotCode ? kCodeGiven : 0u) |
+                           (step.dropped ? kDropped : 0u) |
+                           (cursor.decoder().pairOpen ? kOpenAfter : 0u);
+    Record(out, f::kLayout)
+        .put(f::kByte, bytes[i])
+        .put(f::kKind, static_cast<unsigned>(step.kind))
+        .put(f::kFlags, flags)
+        .put(f::kFirst, step.pair.first)
+        .put(f::kSecond, step.pair.second)
+        .put(f::kCode, step.gotCode ? step.code : 0u)
+        .put(f::kDropped, step.droppedFirst)
+        .put(f::kOpen, cursor.decoder().openFirst)
+        .put(f::kOut, static_cast<std::uint32_t>(written));
     out += f::kLayout.words;
   }
+  return out;
+}
+
+}  // namespace
+
+std::size_t decodingSteps(const Decoding& d, std::size_t from, std::size_t count,
+                          std::uint32_t* out) {
+  if (from >= d.inputSize) {
+    return 0;
+  }
+  const std::size_t end = windowEnd(from, count, d.inputSize);
+  const std::size_t markAt = from / kIndexStride * kIndexStride;
+  StepCursor cursor(d.input, markAt, d.index[from / kIndexStride], d.table);
+  putDecoderSteps(cursor, d.input, from, end, out);
   return end - from;
+}
+
+std::size_t encodingDecoderSteps(const Encoding& e, std::size_t from, std::size_t count,
+                                 std::uint32_t* out) {
+  if (from >= e.pairCount()) {
+    return 0;
+  }
+  const std::size_t at = e.itemAt(from);
+  const std::size_t end = e.itemAt(windowEnd(from, count, e.pairCount()));
+  // Between two items no pair is open, and the decoder's table holds the
+  // entries it made before the item's first byte.
+  std::size_t entries = 0;
+  while (entries < e.decoderTable.size() && e.decoderTable[entries].at < at) {
+    ++entries;
+  }
+  const DecodingMark mark{static_cast<std::uint32_t>(2 * from), static_cast<std::uint8_t>(entries),
+                          false, 0};
+  StepCursor cursor(e.items(), at, mark, e.decoderTable);
+  putDecoderSteps(cursor, e.items(), at, end, out);
+  return end - at;
+}
+
+std::uint64_t comparisons(const Encoding& e) {
+  std::uint64_t total = 0;
+  for (std::size_t n = 0; n < e.table.size(); ++n) {
+    total += n;                                         // the pair that made entry n, not found
+    total += std::uint64_t{e.table[n].uses} * (n + 1);  // each code found at entry n
+  }
+  const std::size_t literals = e.literalPairs();
+  const std::size_t afterFull = literals > kCodeCount ? literals - kCodeCount : 0;
+  return total + std::uint64_t{afterFull} * kCodeCount;  // every entry, none found
 }
 
 }  // namespace paircode::web

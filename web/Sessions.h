@@ -168,21 +168,21 @@ std::size_t encodingSteps(const Encoding& e, std::size_t from, std::size_t count
 // The encoder's table, one tableEntry record an entry; gives back how many.
 std::size_t encodingTable(const Encoding& e, std::uint32_t* out);
 
+// The decoder's own steps over the items of pairs [from, from + count) (fewer
+// at the end), one decoderStep record per byte at `out`, from the check's
+// decoder's table as it stood at the first item's byte; gives back how many
+// bytes. Costs at most a stride of items beyond the window's own.
+std::size_t encodingDecoderSteps(const Encoding& e, std::size_t from, std::size_t count,
+                                 std::uint32_t* out);
+
+// The comparisons that the encoder's scan made over the whole phrase: each
+// code with entry n found after n + 1, each new pair compared with all the
+// entries before it, each pair after the table filled with every entry.
+std::uint64_t comparisons(const Encoding& e);
+
 // The table that the decoder rebuilt from the compressed bytes in the check,
 // one decoderEntry record an entry; gives back how many.
 std::size_t encodingDecoderTable(const Encoding& e, std::uint32_t* out);
-
-// The comparisons that the encoder's table lookup, one entry at a time from
-// the oldest, made for the whole phrase, from the table's uses and the pairs
-// written literally after it filled: no second run of the encoder.
-std::uint64_t scanTotal(const Encoding& e);
-
-// Pair `pair` as the stepper shows it: a stepperPair record at `out`, then a
-// decoderStep record for each byte of its item, the decoder started at the
-// item with its own entries closed by the bytes before and no pair open (an
-// item never leaves one open): kStepAtWords (web/Layouts.h) at most. A walk
-// from the mark before the pair; false past the last pair.
-bool encodingStepAt(const Encoding& e, std::size_t pair, std::uint32_t* out);
 
 // Restores `d.input` with the fast decoder and indexes its steps.
 void decode(Decoding& d);

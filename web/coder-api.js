@@ -112,27 +112,6 @@ var PaircodeCoder = (function () {
     };
   }
 
-  // Reads record i of decoderStep records as the step of byte `offset`.
-  function stepReader(contract) {
-    var records = new Records(contract.layouts.decoderStep);
-    var kinds = namesByValue(contract.byteKinds);
-    var flag = contract.stepFlags;
-    var get = records.get;
-    return function (w, i, offset) {
-      var flags = get(w, i, "flags");
-      return {
-        offset: offset,
-        byte: get(w, i, "byte"),
-        kind: kinds[get(w, i, "kind")],
-        pair: flags & flag.pair ? [get(w, i, "first"), get(w, i, "second")] : null,
-        code: flags & flag.codeGiven ? get(w, i, "code") : null,
-        dropped: flags & flag.dropped ? get(w, i, "dropped") : null,
-        open: flags & flag.open ? get(w, i, "open") : null,
-        out: get(w, i, "out"),
-      };
-    };
-  }
-
   function decoderTable(layout, words, n) {
     var entries = [];
     for (var i = 0; i < n; ++i) {
@@ -144,6 +123,30 @@ var PaircodeCoder = (function () {
       });
     }
     return entries;
+  }
+
+  // The decoder's steps of `n` decoderStep records, the first at byte
+  // `fromByte`: {offset, byte, kind, pair, code, dropped, open, out}, each
+  // null where the step has none.
+  function decoderSteps(contract, records, words, n, fromByte) {
+    var kinds = namesByValue(contract.byteKinds);
+    var flag = contract.stepFlags;
+    var get = records.get;
+    var steps = new Array(n);
+    for (var i = 0; i < n; ++i) {
+      var flags = get(words, i, "flags");
+      steps[i] = {
+        offset: fromByte + i,
+        byte: get(words, i, "byte"),
+        kind: kinds[get(words, i, "kind")],
+        pair: flags & flag.pair ? [get(words, i, "first"), get(words, i, "second")] : null,
+        code: flags & flag.codeGiven ? get(words, i, "code") : null,
+        dropped: flags & flag.dropped ? get(words, i, "dropped") : null,
+        open: flags & flag.open ? get(words, i, "open") : null,
+        out: get(words, i, "out"),
+      };
+    }
+    return steps;
   }
 
   // A session's handle while it lives: session() gives it, or throws once
@@ -204,8 +207,7 @@ var PaircodeCoder = (function () {
     var stepRecords = new Records(contract.layouts.encoderStep);
     var entryRecords = new Records(contract.layouts.tableEntry);
     var decoderEntries = new Records(contract.layouts.decoderEntry);
-    var pairRecords = new Records(contract.layouts.stepperPair);
-    var decodedStep = stepReader(contract);
+    var decoderStepRecords = new Records(contract.layouts.decoderStep);
     this.phraseSize = u32(c.encoding_phrase_size(handle));
     this.paddedSize = u32(c.encoding_padded_size(handle));
     this.pairCount = this.paddedSize / 2;
@@ -264,6 +266,13 @@ var PaircodeCoder = (function () {
         m._free(pointer);
       }
     };
+    // The steps of pairs [fromPair, fromPair + count), fewer at the end:
+    // {pair, offset (in the padded phrase), first, second, kind (pairKinds),
+    // code (null for a pair written as it is once the table was full), at
+    // (its item's offset in the compressed bytes), comparisons (the entries
+    // that the encoder's scan compared it with: i + 1 for the code of entry
+    // i, n for the n-th new pair from 0, every entry once the table was
+    // full)}. Costs at most a stride of pairs (indexStride) beyond the window.
     this.steps = function (fromPair, count) {
       var h = session();
       checkWindow(fromPair, count);
@@ -286,6 +295,7 @@ var PaircodeCoder = (function () {
           kind: kind,
           code: kind === full ? null : get(got.words, i, "code"),
           at: get(got.words, i, "at"),
+          comparisons: get(got.words, i, "comparisons"),
         };
       }
       return steps;
@@ -312,6 +322,9 @@ var PaircodeCoder = (function () {
         literalAfterFull: u32(c.encoding_literal_after_full(h)),
       };
     };
+    // The table that the decoder rebuilt from the compressed bytes in its
+    // own pass (the check's), not the encoder's: [{code, first, second, at}],
+    // `at` the offset of the literal at which the decoder entered it.
     this.decoderTable = function () {
       var h = session();
       var got = withWords(m, decoderEntries.words * codeCount, function (out) {
@@ -319,52 +332,43 @@ var PaircodeCoder = (function () {
       }, outOfMemory + contract.messages.restoringThePhrase);
       return decoderTable(decoderEntries, got.words, got.n);
     };
-    // The comparisons the encoder's table lookup made for the whole phrase.
-    this.scanTotal = c.encoding_scan_total(handle);
-    // Pair `pair` as the encoder took it and the decoder took its item: its
-    // kind and code as steps() gives them, its comparisons, how many entries
-    // of the encoder's table and of the decoder's stood before it, and the
-    // decoder's steps on its item's bytes (as Decoding's steps(), `out` the
-    // offset in the padded phrase). Null past the last pair.
-    this.stepAt = function (pair) {
+    // The decoder's own steps over the compressed bytes of pairs
+    // [fromPair, fromPair + count), fewer at the end: {from, the first byte's
+    // offset (itemAt(fromPair)); steps, as a Decoding's steps() gives them,
+    // each byte's offset in the compressed bytes and its output's in the
+    // padded phrase; table, the decoder's entries as decoderTable() gives
+    // them that it had made before the first byte}. Costs at most a stride of
+    // pairs beyond the window, wherever it lies.
+    this.decoderSteps = function (fromPair, count) {
       var h = session();
-      checkWindow(pair, 1);
-      var got = withWords(m, contract.stepAtWords, function (out) {
-        return c.encoding_step_at(h, pair, out);
+      checkWindow(fromPair, count);
+      if (fromPair >= e.pairCount) {
+        return {from: e.compressedSize, steps: [], table: []};
+      }
+      count = Math.min(count, e.pairCount - fromPair);
+      var from = e.itemAt(fromPair);
+      var bytes = e.itemAt(fromPair + count) - from;
+      var got = withWords(m, decoderStepRecords.words * bytes, function (out) {
+        return u32(c.encoding_decoder_steps(h, fromPair, count, out));
       }, outOfMemory + contract.messages.restoringThePhrase);
-      if (got.n !== 1) {
-        return null;
-      }
-      var w = got.words;
-      var get = pairRecords.get;
-      var kind = kinds[get(w, 0, "kind")];
-      var at = get(w, 0, "at");
-      var size = get(w, 0, "itemSize");
-      var steps = w.subarray(pairRecords.words);
-      var decoderSteps = [];
-      for (var i = 0; i < size; ++i) {
-        decoderSteps.push(decodedStep(steps, i, at + i));
-      }
       return {
-        pair: pair,
-        offset: 2 * pair,
-        first: get(w, 0, "first"),
-        second: get(w, 0, "second"),
-        kind: kind,
-        code: kind === full ? null : get(w, 0, "code"),
-        at: at,
-        size: size,
-        comparisons: get(w, 0, "comparisons"),
-        tableBefore: get(w, 0, "tableBefore"),
-        decoderTableBefore: get(w, 0, "decoderTableBefore"),
-        decoderSteps: decoderSteps,
+        from: from,
+        steps: decoderSteps(contract, decoderStepRecords, got.words, got.n, from),
+        table: e.decoderTable().filter(function (entry) {
+          return entry.at < from;
+        }),
       };
     };
+    // The comparisons that the encoder's scan made over the whole phrase,
+    // the sum of every step's: from the table's uses and the pairs written as
+    // they are once it was full, with no pass over the steps.
+    this.comparisons = c.encoding_comparisons(handle);
     // Gives the encoding out of this module, for another one to take up
     // with Coder's openView(), and frees it here: {compressed, an
     // ArrayBuffer of the compressed bytes; state, a Uint32Array of the index
     // marks and the tables, of the module's own layout; summary: phraseSize,
-    // paddedSize, pairCount, compressedSize, restoredSize, restoredMatches}.
+    // paddedSize, pairCount, compressedSize, restoredSize, restoredMatches,
+    // comparisons}.
     // Both buffers can be transferred: postMessage(released,
     // [released.compressed, released.state.buffer]). A module's memory never
     // shrinks, so the worker that coded a large phrase gives it out so and
@@ -385,6 +389,7 @@ var PaircodeCoder = (function () {
         compressedSize: e.compressedSize,
         restoredSize: e.restoredSize,
         restoredMatches: e.restoredMatches,
+        comparisons: e.comparisons,
       };
       owned.free();
       return {compressed: compressed, state: state, summary: summary};
@@ -399,7 +404,6 @@ var PaircodeCoder = (function () {
     var codeCount = contract.format.codeCount;
     var outOfMemory = contract.messages.outOfMemoryWhile + contract.messages.restoringThePhrase;
     var stepRecords = new Records(contract.layouts.decoderStep);
-    var decodedStep = stepReader(contract);
     var decoderEntries = new Records(contract.layouts.decoderEntry);
     this.inputSize = u32(c.decoding_input_size(handle));
     this.outputSize = u32(c.decoding_restored_size(handle));
@@ -430,11 +434,7 @@ var PaircodeCoder = (function () {
       var got = withWords(m, stepRecords.words * count, function (out) {
         return u32(c.decoding_steps(h, fromByte, count, out));
       }, outOfMemory);
-      var steps = new Array(got.n);
-      for (var i = 0; i < got.n; ++i) {
-        steps[i] = decodedStep(got.words, i, fromByte + i);
-      }
-      return steps;
+      return decoderSteps(contract, stepRecords, got.words, got.n, fromByte);
     };
     this.table = function () {
       var h = session();

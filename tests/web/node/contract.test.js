@@ -124,7 +124,7 @@ test("the largest phrase is what memory can still grow to, fresh and once a larg
 // reads back as it was packed (the tests above and below read every kind).
 test("the contract's layouts hold every kind, flag and code in fields of their own", () => {
   const { layouts, pairKinds, byteKinds, stepFlags, format } = coder.contract;
-  assert.deepEqual(Object.keys(layouts).sort(), ["decoderEntry", "decoderStep", "encoderStep", "stepperPair", "tableEntry"]);
+  assert.deepEqual(Object.keys(layouts).sort(), ["decoderEntry", "decoderStep", "encoderStep", "tableEntry"]);
   for (const [name, layout] of Object.entries(layouts)) {
     const taken = Array.from({ length: layout.words }, () => 0n);
     for (const [field, { word, shift, bits }] of Object.entries(layout.fields)) {
@@ -137,14 +137,12 @@ test("the contract's layouts hold every kind, flag and code in fields of their o
   const fits = (layout, field, value) => value < 2 ** layouts[layout].fields[field].bits;
   const largest = (named) => Math.max(...Object.values(named));
   assert.ok(fits("encoderStep", "kind", largest(pairKinds)));
-  assert.ok(fits("stepperPair", "kind", largest(pairKinds)));
-  for (const field of ["tableBefore", "decoderTableBefore", "comparisons"]) {
-    assert.ok(fits("stepperPair", field, format.codeCount), `stepperPair.${field}`);
-  }
   assert.ok(fits("decoderStep", "kind", largest(byteKinds)));
   assert.ok(fits("decoderStep", "flags", Object.values(stepFlags).reduce((a, b) => a | b)));
+  // A pair after the table filled is compared with every entry.
+  assert.ok(fits("encoderStep", "comparisons", format.codeCount));
   const lastCode = format.firstCode + format.codeCount - 1;
-  for (const [layout, field] of [["encoderStep", "code"], ["tableEntry", "code"], ["decoderStep", "code"], ["decoderEntry", "code"], ["stepperPair", "code"]]) {
+  for (const [layout, field] of [["encoderStep", "code"], ["tableEntry", "code"], ["decoderStep", "code"], ["decoderEntry", "code"]]) {
     assert.ok(fits(layout, field, lastCode), `${layout}.${field}`);
   }
 });

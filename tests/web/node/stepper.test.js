@@ -1,8 +1,9 @@
-// The stepper's figures from the module (an encoding's stepAt and its scan
-// total) against the reference encoder's own count, as print_encoder_steps
-// prints it: for every pair of each phrase, its comparisons, what it was
-// written as, the encoder's table before it, and the decoder's steps on its
-// item with the decoder's own table at that point. Both for the encoding
+// The stepper's figures from the module (an encoding's steps with their
+// comparisons, its total, its tables and the decoder's own steps) against
+// the reference encoder's own count, as print_encoder_steps prints it: for
+// every pair of each phrase, its comparisons, what it was written as, the
+// encoder's table before it, and the decoder's steps on its item with the
+// decoder's own table at that point. Both for the encoding
 // that coded the phrase and for its view in another module (release and
 // openView), which has only the compressed bytes, the marks and the tables.
 "use strict";
@@ -37,22 +38,26 @@ const phrases = {
 
 // Every pair of `e` against the reference's print.
 function checkEveryPair(e, reference, name, what) {
-  const table = entriesOf(e.table().entries);
-  const decoderTable = entriesOf(e.decoderTable());
-  assert.equal(e.scanTotal, reference.total, `${what}: the scan's total`);
+  const table = e.table().entries;
+  assert.equal(e.comparisons, reference.total, `${what}: the scan's total`);
   assert.equal(reference.steps.length, e.pairCount);
+  const steps = e.steps(0, e.pairCount);
   let fills = false;
   reference.steps.forEach((r, k) => {
-    const s = e.stepAt(k);
+    const s = steps[k];
     const where = `${what}, pair ${k}`;
     assert.deepEqual(
       [s.offset, s.first, s.second, kWritten[s.kind], s.code, s.comparisons],
       [r.offset, r.first, r.second, r.written, r.code, r.comparisons], where);
-    assert.deepEqual(table.slice(0, s.tableBefore), r.table, `${where}: the encoder's table before it`);
-    assert.deepEqual(decoderTable.slice(0, s.decoderTableBefore), r.table, `${where}: the decoder's table`);
-    // The decoder on the item's bytes: a code writes its pair; a literal
-    // pair opens and closes, and gets the code the encoder gave it.
-    const d = s.decoderSteps;
+    // The table before it: the entries first seen at an earlier pair.
+    assert.deepEqual(entriesOf(table.filter((entry) => entry.firstPair < k)), r.table,
+      `${where}: the encoder's table before it`);
+    // The decoder on the item's bytes, with its own table there: a code
+    // writes its pair; a literal pair opens and closes, and gets the code the
+    // encoder gave it.
+    const decoded = e.decoderSteps(k, 1);
+    assert.deepEqual(entriesOf(decoded.table), r.table, `${where}: the decoder's table`);
+    const d = decoded.steps;
     assert.equal(d[0].offset, s.at, where);
     if (r.written === "code") {
       assert.deepEqual([d.length, d[0].kind, d[0].pair], [1, "code", [r.first, r.second]], where);
@@ -62,7 +67,6 @@ function checkEveryPair(e, reference, name, what) {
     }
     fills = fills || r.written === "literal";
   });
-  assert.equal(e.stepAt(e.pairCount), null, "no step past the last pair");
   assert.equal(fills, name !== "NeverFull" && name !== "LastPairPadded" && name !== "FullAtTheLastCode");
 }
 

@@ -221,6 +221,9 @@
             var view = PaircodeSession.viewSession(coder, m.released);
           } catch (err) {
             return failedHere(err, coder.contract.messages.restoringThePhrase);
+          } finally {
+            PaircodeSession.letGoOf(m.released.compressed);
+            PaircodeSession.letGoOf(m.released.state.buffer);
           }
           return coded(here(view, now() - started), m.cut);
         }

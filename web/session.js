@@ -38,6 +38,15 @@ function paircodeSessionDefinitions(scope) {
     };
   }
 
+  // Gives back the memory of `buffer`, copied where it is needed, now rather
+  // than whenever the collector comes to it: a phrase's slices and its
+  // compressed bytes are hundreds of MiB.
+  function letGoOf(buffer) {
+    if (buffer && typeof buffer.transfer === "function" && !buffer.detached) {
+      buffer.transfer(0);
+    }
+  }
+
   // Bytes around a refused one, so that a refusal deep in a large phrase can
   // still be shown where it is.
   var kContextReach = 48;
@@ -253,6 +262,7 @@ function paircodeSessionDefinitions(scope) {
     makeSession: makeSession,
     makeDecoderSession: makeDecoderSession,
     viewSession: viewSession,
+    letGoOf: letGoOf,
     answer: answer,
     hexShown: kHexShown,
   };

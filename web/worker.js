@@ -44,14 +44,17 @@ function paircodeWorkerMain(scope) {
         }
         room.write(at, slice);
         var lf = slice.indexOf(kLineFeed);
+        var got = slice.length;
+        var end = slice[got - 1];
+        var before = lf > 0 ? slice[lf - 1] : last;
+        scope.PaircodeSession.letGoOf(slice.buffer);
         if (lf >= 0) {
-          var before = lf > 0 ? slice[lf - 1] : last;
           var line = scope.PaircodeSession.cutAt(null, at + lf, file.size, before);
           progress("reading", file.size, file.size);
           return {room: room, size: line.phraseSize, cut: line.cut};
         }
-        last = slice[slice.length - 1];
-        at += slice.length;
+        last = end;
+        at += got;
         progress("reading", at, file.size);
       }
       return {room: room, size: at, cut: null};
@@ -72,6 +75,7 @@ function paircodeWorkerMain(scope) {
         }
         room.write(at, slice);
         at += slice.length;
+        scope.PaircodeSession.letGoOf(slice.buffer);
         progress("reading", at, file.size);
       }
       return {room: room, size: at};

@@ -5,6 +5,8 @@
 // the page's summary asks for; then the module's memory, grown and held,
 // after the phrase. The first round runs on a fresh module, whose memory is
 // touched for the first time; the best of the others is the warm figure.
+// Then the decoder view's decoding of the phrase's compressed bytes
+// (coder.decode), as many rounds, best of them.
 //
 //   node bench/module-code-phase.js [--coder=build-web/web/paircode-coder.js]
 //        [--phrase=english|base64] [--mib=64] [--rounds=5]
@@ -97,4 +99,15 @@ require(coderPath)
       const mib = (n) => (n / (1 << 20)).toFixed(1);
       console.log(`memory after the phrase: grown ${mib(results[0].memory.grown)} MiB, held ${mib(results[0].memory.held)} MiB`);
     }
+    const e = coder.encode(phrase);
+    const compressed = e.compressed();
+    e.free();
+    let best = Infinity;
+    for (let i = 0; i < rounds; ++i) {
+      const start = performance.now();
+      const d = coder.decode(compressed);
+      best = Math.min(best, performance.now() - start);
+      d.free();
+    }
+    console.log(`decode ${compressed.length} compressed bytes: best ${best.toFixed(1)} ms`);
   });

@@ -113,6 +113,11 @@ RestoreComparison restoreAndCompare(std::string_view compressed, std::string_vie
   return detail::restoreAndCompareWith(chosenKernel(), compressed, expected);
 }
 
+std::string uncompressPhraseNoted(std::string_view compressed, std::size_t stride,
+                                  DecodingNotes& notes) {
+  return detail::uncompressPhraseNotedWith(chosenKernel(), compressed, stride, notes);
+}
+
 namespace detail {
 
 // Each batch's items are written into a batch's room of their own, checked
@@ -169,6 +174,77 @@ RestoreComparison restoreAndCompareWith(const Kernel& kernel, std::string_view c
   RestoreCheck check(kernel, expected);
   check.feed(compressed);
   return check.finish();
+}
+
+// The plain decoder's loop (uncompressPhraseWith), each batch cut at the next
+// mark. While the table grows the fast decoder keeps the open pair; once it
+// is full, each code closes whatever is open and each literal opens or
+// closes a pair, so the state before byte `to` is read back from the bytes:
+// the literals after the last code, or after the last point whose state is
+// known, which each reading moves on to `to`.
+std::string uncompressPhraseNotedWith(const Kernel& kernel, std::string_view compressed,
+                                      std::size_t stride, DecodingNotes& notes) {
+  std::string restored;
+  restored.reserve(2 * compressed.size() + kExpandSlack);
+  PairTable table;
+  table.reset();
+  Output out{restored};
+  DecoderNotes decoderNotes;
+  Decoding decoding{out, table, kernel, std::nullopt, &decoderNotes};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(compressed.data());
+  notes.marks.clear();
+  notes.marks.reserve(compressed.size() / stride + 1);
+
+  std::size_t knownAt = 0;  // once the table is full: a byte whose state is `known`
+  DecodingNotes::State known{};
+  const auto stateAt = [&](std::size_t to) {
+    DecodingNotes::State state{out.filled, table.size(), false, 0};
+    if (!table.full()) {
+      state.pairOpen = decoding.openFirst.has_value();
+      state.openFirst = decoding.openFirst.value_or(0);
+      return state;
+    }
+    std::size_t from = to;
+    while (from > knownAt && !isCode(bytes[from - 1])) {
+      --from;
+    }
+    const std::size_t literals = to - from;
+    const bool openBefore = from == knownAt && known.pairOpen;
+    state.pairOpen = (literals + (openBefore ? 1 : 0)) % 2 == 1;
+    state.openFirst = literals > 0 ? bytes[to - 1] : known.openFirst;
+    knownAt = to;
+    known = state;
+    return state;
+  };
+
+  std::size_t at = 0;
+  while (at < compressed.size()) {
+    if (at % stride == 0) {
+      notes.marks.push_back(stateAt(at));
+    }
+    const std::size_t nextMark = (at / stride + 1) * stride;
+    const std::size_t length = std::min({kLookupBatch, compressed.size() - at, nextMark - at});
+    if (!table.full()) {
+      decoding.at = at;
+      at += putWhileTableGrows(decoding, bytes + at, length);
+      if (table.full()) {
+        knownAt = at;  // it filled on a literal that closed the open pair
+        known = {out.filled, table.size(), false, 0};
+      }
+    } else {
+      putWithFullTable(decoding, bytes + at, length);
+      at += length;
+    }
+  }
+  notes.end = stateAt(compressed.size());
+  out.done();
+  notes.entries.clear();
+  const TableColumns columns = table.columns();
+  for (int n = 0; n < table.size(); ++n) {
+    notes.entries.push_back({Pair{columns.first[n], columns.second[n]}, decoderNotes.enteredAt[n],
+                             decoderNotes.uses[n]});
+  }
+  return restored;
 }
 
 }  // namespace detail

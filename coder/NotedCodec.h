@@ -90,6 +90,31 @@ class RestoreCheck {
 std::size_t compressPhraseInPlace(unsigned char* phrase, std::size_t size, std::size_t stride,
                                   CompressionNotes& notes, RestoreComparison& restored);
 
+// What uncompressPhraseNoted noted: the decoder as it stood before every
+// stride-th byte and at the end, and its table.
+struct DecodingNotes {
+  // The decoder's state between two bytes, as the reference decoder keeps it
+  // (reference::Decoder): its output's size, its table's, and whether a pair
+  // is open, and with which character.
+  struct State {
+    std::size_t out;
+    int tableSize;
+    bool pairOpen;
+    unsigned char openFirst;  // of no meaning where no pair is open
+  };
+  std::vector<State> marks;  // marks[i]: before byte i * stride
+  State end{};
+  std::vector<RestoreComparison::Entry> entries;
+};
+
+// As uncompressPhrase (the same bytes), noting the decoder's state every
+// `stride` bytes (stride > 0) and its table. Once the table is full the fast
+// decoder no longer needs to know whether a pair is open; where a mark asks,
+// it is read back from the bytes before the mark, as far back as the last
+// code or the mark before.
+std::string uncompressPhraseNoted(std::string_view compressed, std::size_t stride,
+                                  DecodingNotes& notes);
+
 // Restores `compressed` as uncompressPhrase does, keeping only a batch of it
 // at a time, and compares it with `expected`.
 RestoreComparison restoreAndCompare(std::string_view compressed, std::string_view expected);
@@ -102,6 +127,8 @@ std::size_t compressPhraseInPlaceWith(const Kernel& kernel, unsigned char* phras
                                       RestoreComparison& restored);
 RestoreComparison restoreAndCompareWith(const Kernel& kernel, std::string_view compressed,
                                         std::string_view expected);
+std::string uncompressPhraseNotedWith(const Kernel& kernel, std::string_view compressed,
+                                      std::size_t stride, DecodingNotes& notes);
 
 }  // namespace detail
 }  // namespace paircode

@@ -240,6 +240,71 @@ TEST_P(NotedCoder, RestoresAndComparesAsThePlainDecoder) {
   expectAsThePlainDecoder(repeated("a\x80", kLookupBatch) + "z");
 }
 
+// The noted decoder against the plain one and the reference decoder's state,
+// mark by mark, on `compressed`, at each stride.
+void expectAsTheReferenceDecoder(const Kernel& kernel, const std::string& compressed) {
+  for (const std::size_t stride : kStrides) {
+    SCOPED_TRACE("compressed phrase of " + std::to_string(compressed.size()) + " bytes, stride " +
+                 std::to_string(stride));
+    std::string plain;
+    detail::uncompressPhraseWith(kernel, compressed, plain);
+    DecodingNotes notes;
+    const std::string noted = detail::uncompressPhraseNotedWith(
+        kernel, ExactBlock::copyOf(compressed).view(), stride, notes);
+    ASSERT_EQ(toHex(noted), toHex(plain));
+    EXPECT_EQ(describe(notes.entries), describe(referenceEntries(compressed)));
+
+    // The reference decoder's state before each stride-th byte and at the end.
+    const auto stateOf = [](const reference::Decoder& d, const std::string& out) {
+      return std::to_string(out.size()) + " bytes out, " + std::to_string(d.table.size()) +
+             " entries, " + (d.pairOpen ? "open " + std::to_string(d.openFirst) : "none open");
+    };
+    const auto described = [](const DecodingNotes::State& state) {
+      return std::to_string(state.out) + " bytes out, " + std::to_string(state.tableSize) +
+             " entries, " +
+             (state.pairOpen ? "open " + std::to_string(state.openFirst) : "none open");
+    };
+    reference::Decoder decoder;
+    std::string out;
+    std::vector<std::string> expected;
+    for (std::size_t at = 0; at < compressed.size(); ++at) {
+      if (at % stride == 0)
+        expected.push_back(stateOf(decoder, out));
+      reference::decodeByte(decoder, static_cast<unsigned char>(compressed[at]), out);
+    }
+    std::vector<std::string> got;
+    for (const DecodingNotes::State& state : notes.marks)
+      got.push_back(described(state));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(described(notes.end), stateOf(decoder, out)) << "at the end";
+  }
+}
+
+TEST_P(NotedCoder, DecodesWithTheReferenceDecodersStateAtEachMark) {
+  const std::string fullTable = distinctPairs(kCodeCount);
+  const Kernel& kernel = *GetParam();
+  expectAsTheReferenceDecoder(kernel, "");
+  expectAsTheReferenceDecoder(kernel, compressPhrase("the cat sat on the mat"));
+  // Unknown codes while the table grows, which leave an open pair open.
+  expectAsTheReferenceDecoder(kernel,
+                              "\x80"
+                              "ab"
+                              "c\x81"
+                              "d\x80"
+                              "e" +
+                                  repeated("f\x90", 50));
+  for (const std::size_t before : {kLookupBatch - 2 * kCodeCount - 1, kLookupBatch - 2 * kCodeCount,
+                                   kLookupBatch - 2 * kCodeCount + 1}) {
+    // The table full at either side of a batch's edge, then: codes and
+    // literals mixed; literals alone, an odd run across several marks; a code
+    // after a lone literal.
+    const std::string start = repeated("\x80", before) + fullTable;
+    expectAsTheReferenceDecoder(kernel, start + repeated("\x81q", kLookupBatch));
+    expectAsTheReferenceDecoder(kernel, start + repeated("q", 2 * kLookupBatch + 1) + "\x82r");
+    expectAsTheReferenceDecoder(kernel, start + repeated("qr\x83s", kLookupBatch));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernel, NotedCoder, ::testing::ValuesIn(testing::kernelsUnderTest()),
                          testing::kernelName);
 

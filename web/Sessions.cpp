@@ -387,25 +387,23 @@ std::size_t encodingDecoderTable(const Encoding& e, std::uint32_t* out) {
   return e.decoderTable.size();
 }
 
-// The whole input through the reference decoder's steps: the index and the
-// table, and what is open at the end.
+// The fast decoder, noting its state every kIndexStride bytes and its table
+// as it goes: no pass of the reference decoder's over the input.
 void decode(Decoding& d) {
-  d.restored = paircode::uncompressPhrase(textOf(d.input, d.inputSize));
-  StepCursor cursor(d.input);
-  d.index.reserve(d.inputSize / kIndexStride + 1);
-  while (cursor.at() < d.inputSize) {
-    if (cursor.at() % kIndexStride == 0) {
-      d.index.push_back(cursor.mark());
-    }
-    const std::size_t at = cursor.at();
-    const reference::DecodedByte step = cursor.next();
-    if (StepCursor::gaveCode(step)) {
-      d.table.push_back(
-          {step.code, step.pair.first, step.pair.second, static_cast<std::uint32_t>(at)});
-    }
+  DecodingNotes notes;
+  d.restored = uncompressPhraseNoted(textOf(d.input, d.inputSize), kIndexStride, notes);
+  d.index.reserve(notes.marks.size());
+  for (const DecodingNotes::State& mark : notes.marks) {
+    d.index.push_back({static_cast<std::uint32_t>(mark.out),
+                       static_cast<std::uint8_t>(mark.tableSize), mark.pairOpen, mark.openFirst});
   }
-  d.endsOpen = cursor.decoder().pairOpen;
-  d.endsOpenFirst = cursor.decoder().openFirst;
+  for (std::size_t n = 0; n < notes.entries.size(); ++n) {
+    const RestoreComparison::Entry& entry = notes.entries[n];
+    d.table.push_back({static_cast<unsigned char>(kFirstCode + n), entry.pair.first,
+                       entry.pair.second, static_cast<std::uint32_t>(entry.enteredAt)});
+  }
+  d.endsOpen = notes.end.pairOpen;
+  d.endsOpenFirst = notes.end.openFirst;
 }
 
 std::size_t decodingTable(const Decoding& d, std::uint32_t* out) {

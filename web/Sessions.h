@@ -184,7 +184,8 @@ std::uint64_t comparisons(const Encoding& e);
 // one decoderEntry record an entry; gives back how many.
 std::size_t encodingDecoderTable(const Encoding& e, std::uint32_t* out);
 
-// Restores `d.input` with the fast decoder and indexes its steps.
+// Restores `d.input` with the fast decoder, which notes the index marks and
+// the table as it goes.
 void decode(Decoding& d);
 
 // The decoding's table, one decoderEntry record an entry; gives back how many.

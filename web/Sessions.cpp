@@ -242,15 +242,15 @@ void encode(Encoding& e, unsigned char* phrase, std::size_t size) {
   }
   for (std::size_t n = 0; n < notes.entries.size(); ++n) {
     const CompressionNotes::Entry& entry = notes.entries[n];
-    e.table.push_back({static_cast<unsigned char>(kFirstCode + n), entry.pair.first,
-                       entry.pair.second, static_cast<std::uint32_t>(entry.firstPair), 0});
+    e.table.push_back({newPairCode(n), entry.pair.first, entry.pair.second,
+                       static_cast<std::uint32_t>(entry.firstPair), 0});
   }
   e.restoredSize = restored.restoredSize;
   e.restoredMatches = restored.matches;
   for (std::size_t n = 0; n < restored.entries.size(); ++n) {
     const RestoreComparison::Entry& entry = restored.entries[n];
-    e.decoderTable.push_back({static_cast<unsigned char>(kFirstCode + n), entry.pair.first,
-                              entry.pair.second, static_cast<std::uint32_t>(entry.enteredAt)});
+    e.decoderTable.push_back({newPairCode(n), entry.pair.first, entry.pair.second,
+                              static_cast<std::uint32_t>(entry.enteredAt)});
     // The codes that named an entry are its uses, in the encoder's table too:
     // they are the same bytes.
     if (n < e.table.size()) {
@@ -321,15 +321,13 @@ bool view(Encoding& e, unsigned char* compressed, std::size_t size, const std::u
   at += marks;
   namespace t = tableEntry;
   for (std::size_t n = 0; n < entries; ++n, at += t::kLayout.words) {
-    e.table.push_back({static_cast<unsigned char>(kFirstCode + n),
-                       static_cast<unsigned char>(get(at, t::kFirst)),
+    e.table.push_back({newPairCode(n), static_cast<unsigned char>(get(at, t::kFirst)),
                        static_cast<unsigned char>(get(at, t::kSecond)), get(at, t::kFirstPair),
                        get(at, t::kUses)});
   }
   namespace d = decoderEntry;
   for (std::size_t n = 0; n < decoderEntries; ++n, at += d::kLayout.words) {
-    e.decoderTable.push_back({static_cast<unsigned char>(kFirstCode + n),
-                              static_cast<unsigned char>(get(at, d::kFirst)),
+    e.decoderTable.push_back({newPairCode(n), static_cast<unsigned char>(get(at, d::kFirst)),
                               static_cast<unsigned char>(get(at, d::kSecond)), get(at, d::kAt)});
   }
   return true;
@@ -399,8 +397,8 @@ void decode(Decoding& d) {
   }
   for (std::size_t n = 0; n < notes.entries.size(); ++n) {
     const RestoreComparison::Entry& entry = notes.entries[n];
-    d.table.push_back({static_cast<unsigned char>(kFirstCode + n), entry.pair.first,
-                       entry.pair.second, static_cast<std::uint32_t>(entry.enteredAt)});
+    d.table.push_back({newPairCode(n), entry.pair.first, entry.pair.second,
+                       static_cast<std::uint32_t>(entry.enteredAt)});
   }
   d.endsOpen = notes.end.pairOpen;
   d.endsOpenFirst = notes.end.openFirst;

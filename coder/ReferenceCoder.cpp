@@ -2,9 +2,34 @@
 // quoted.
 #include "coder/ReferenceCoder.h"
 
+#include <optional>
+
 namespace paircode::reference {
 
+namespace {
+
+// The table looked up as PairTable::findCode looks it up, one entry at a time
+// from the oldest, with each entry examined counted into `comparisons`: the
+// encoder's scan, and the whole of its cost.
+std::optional<unsigned char> findCode(const PairTable& table, const Pair pair,
+                                      std::size_t& comparisons) {
+  const TableColumns columns = table.columns();
+  for (int i = 0; i < table.size(); ++i) {
+    ++comparisons;
+    if (columns.first[i] == pair.first && columns.second[i] == pair.second) {
+      return columns.code[i];
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::string compressPhrase(std::string_view phrase) {
+  return compressPhraseWatched(phrase, nullptr);
+}
+
+std::string compressPhraseWatched(std::string_view phrase, const PairWatcher& watch) {
   // E1. "A phrase of odd length is padded with one space (0x20); a phrase of
   //     even length, the empty one included, is coded as it is."
   std::string padded(phrase);
@@ -21,10 +46,14 @@ std::string compressPhrase(std::string_view phrase) {
   for (std::size_t i = 0; i < padded.size(); i += 2) {
     const auto first = static_cast<unsigned char>(padded[i]);
     const auto second = static_cast<unsigned char>(padded[i + 1]);
+    std::size_t comparisons = 0;
 
     // E3. "A pair that has a code is written as that code: one byte, 0x80 to
     //     0xFF."
-    if (const auto code = table.findCode(first, second)) {
+    if (const auto code = findCode(table, Pair{first, second}, comparisons)) {
+      if (watch) {
+        watch({i, {first, second}, PairWritten::kCode, *code, comparisons}, table);
+      }
       out += static_cast<char>(*code);
       continue;
     }
@@ -49,6 +78,16 @@ std::string compressPhrase(std::string_view phrase) {
     // P2. "The table then stops growing: a pair first seen after that is
     //     written as a literal pair wherever it occurs, ..." add() leaves a
     //     full table as it is.
+    if (watch) {
+      const bool entered = !table.full();
+      watch({i,
+             {first, second},
+             entered ? PairWritten::kNewEntry : PairWritten::kLiteralAfterFull,
+             entered ? newPairCode(static_cast<std::size_t>(table.size()))
+                     : static_cast<unsigned char>(0),
+             comparisons},
+            table);
+    }
     table.add(first, second);
     out += static_cast<char>(first);
     out += static_cast<char>(second);

@@ -1,12 +1,15 @@
 // The reference coder: the format's rules (coder/Format.h) written out step by
-// step, one pair or one byte at a time, on PairTable's own one-entry-at-a-time
-// lookups. It is what the fast coder (coder/PairCodec.h) is tested against and
-// measured against; it gives the same bytes for every input and refuses the
-// same phrases, and is not meant to be fast. It shares the format's constants
-// and the table (PairTable) with the fast coder, and none of the coding: the
-// fast coder's batches and scan kernels are not used here.
+// step, one pair or one byte at a time, on PairTable looked up one entry at a
+// time (the encoder's lookup counting the entries it examines). It is what
+// the fast coder (coder/PairCodec.h) is tested against and measured against;
+// it gives the same bytes for every input and refuses the same phrases, and is
+// not meant to be fast. It shares the format's constants and the table
+// (PairTable) with the fast coder, and none of the coding: the fast coder's
+// batches and scan kernels are not used here.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +21,32 @@ namespace paircode::reference {
 
 // As paircode::compressPhrase.
 std::string compressPhrase(std::string_view phrase);
+
+// What the encoder wrote for one pair.
+enum class PairWritten {
+  kCode,              // the code of the entry that holds the pair (E3)
+  kNewEntry,          // its two characters, the pair entered under the next code (E4)
+  kLiteralAfterFull,  // its two characters, the table full (P2)
+};
+
+// One pair of the padded phrase as the encoder took it.
+struct EncodedPair {
+  std::size_t offset;  // of its first character, in the padded phrase
+  Pair pair;
+  PairWritten written;
+  // kCode: the code written; kNewEntry: the code the pair got.
+  unsigned char code;
+  // The entries that the table's lookup examined for it, one at a time from
+  // the oldest: all of them when the pair was not there.
+  std::size_t comparisons;
+};
+
+// Told of each pair in turn, with the table as it stood before the pair
+// (the entries of the pairs before it).
+using PairWatcher = std::function<void(const EncodedPair&, const PairTable& before)>;
+
+// compressPhrase, telling `watch` of each pair as it goes; the same bytes.
+std::string compressPhraseWatched(std::string_view phrase, const PairWatcher& watch);
 
 // As paircode::uncompressPhrase.
 std::string uncompressPhrase(std::string_view compressed);

@@ -64,7 +64,7 @@ class ItemCursor {
     if (!isCode(items_[at_])) {
       const bool coded = literals_ < static_cast<std::size_t>(kCodeCount);
       item.kind = coded ? PairKind::kNew : PairKind::kNewAfterFull;
-      item.code = coded ? newPairCode(literals_) : 0;
+      item.code = coded ? static_cast<unsigned char>(kFirstCode + literals_) : 0;
       item.size = 2;
       ++literals_;
     }

@@ -4,7 +4,8 @@
 // cancel, and gives every view a session of one shape, wherever it lives:
 //
 //   {summary, window(from, count) -> Promise, output(from, to) -> Promise
-//    (a decoding's result), blob() -> Promise (the bytes to save),
+//    (a decoding's result), step(pair, bytesShown) -> Promise (a coded
+//    phrase's pair for the stepper), blob() -> Promise (the bytes to save),
 //    dispose(), ms (how long the work took), and for a coded phrase name,
 //    cut and fileName}.
 //
@@ -128,6 +129,10 @@
       },
       output: function (from, to) {
         return ask({type: "output", from: from, to: to});
+      },
+      // A coded phrase's pair as the stepper shows it (the session's step()).
+      step: function (pair, bytesShown) {
+        return ask({type: "step", pair: pair, bytesShown: bytesShown});
       },
       blob: function () {
         return ask({type: "blob"});

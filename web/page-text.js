@@ -265,6 +265,20 @@ var PaircodePage = {
     });
   }
 
+  // Marks, inside `container`, the item of the stepper's pair `pair` (its
+  // data-pair), and no other; null marks none.
+  function markStepped(container, pair) {
+    container.querySelectorAll(".stepped").forEach(function (node) {
+      node.classList.remove("stepped");
+    });
+    if (pair !== null) {
+      var node = container.querySelector('[data-pair="' + pair + '"]');
+      if (node) {
+        node.classList.add("stepped");
+      }
+    }
+  }
+
   // Saves `blob` as a download named `name`.
   function download(blob, name) {
     var url = URL.createObjectURL(blob);
@@ -280,6 +294,7 @@ var PaircodePage = {
   }
 
   P.text = {
+    markStepped: markStepped,
     download: download,
     hex2: hex2,
     hexOf: hexOf,

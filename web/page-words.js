@@ -35,7 +35,100 @@
     },
   };
 
+  // A pair in quotes as the stepper writes it, a space drawn as ␣.
+  function quotedPair(first, second, secondIsPad) {
+    return "“" + shownChar(first) + (secondIsPad ? "␣ (pad)" : shownChar(second)) + "”";
+  }
+
+  function shownChar(b) {
+    return b === 0x20 ? "␣" : t.isControl(b) || b >= 0x80 ? "<" + t.hex2(b) + ">" : String.fromCharCode(b);
+  }
+
+  // The stepper's words for one step (`s`, the module's figures for a pair:
+  // see the session's step()), for the line that says it and the status line
+  // that a screen reader hears.
+  var stepWords = {
+    // "offset 12, the pair “at”"
+    pair: function (s, isPad) {
+      return "Offset " + t.number(s.offset) + ", the pair " + quotedPair(s.first, s.second, isPad);
+    },
+    // The scan of the table, from entry 0, and where it stopped.
+    scan: function (s) {
+      if (s.kind === "repeat") {
+        return "found at entry " + (s.code - P.format.firstCode) + " after " + t.counted(s.comparisons, "comparison") +
+          ", code " + t.hex2(s.code);
+      }
+      if (s.tableBefore === 0) {
+        return "the table is empty, so no comparison";
+      }
+      return "not among the " + t.counted(s.tableBefore, "entry", "entries") + " (" +
+        t.counted(s.comparisons, "comparison") + ")";
+    },
+    // What the encoder wrote for it.
+    written: function (s) {
+      if (s.kind === "repeat") {
+        return "written as the code byte " + t.hex2(s.code);
+      }
+      if (s.kind === "new") {
+        return "written as its two characters, and entered as " + t.hex2(s.code);
+      }
+      return "the table is full, so it is written as its two characters, as they are";
+    },
+    // The whole step in one line.
+    line: function (s, isPad) {
+      return stepWords.pair(s, isPad) + ": " + stepWords.scan(s) + "; " + stepWords.written(s) + ".";
+    },
+    // The decoder's step on one byte of the item.
+    decoder: function (d) {
+      if (d.kind === "open") {
+        return "byte " + t.hex2(d.byte) + ", a literal, opens a pair";
+      }
+      if (d.kind === "close") {
+        return "byte " + t.hex2(d.byte) + ", a literal, closes the pair " + quotedPair(d.pair[0], d.pair[1]) +
+          (d.code !== null ? ", entered as " + t.hex2(d.code) : ", which gets no code: the table is full");
+      }
+      if (d.kind === "code") {
+        return "byte " + t.hex2(d.byte) + ", a code, writes " + quotedPair(d.pair[0], d.pair[1]);
+      }
+      return "byte " + t.hex2(d.byte) + ", a code not given out yet, is skipped";
+    },
+    none: "Step to take the first pair: the encoder's scan of its table, what it writes, and the decoder on those bytes.",
+    noPairs: "No pairs to step through.",
+    tableBefore: function (n) {
+      return n === 0 ? "The table is empty before this pair." : "The " + t.counted(n, "entry", "entries") +
+        " that earlier pairs entered, scanned from entry 0:";
+    },
+    decoderTable: function (n) {
+      return n === 0 ? "The decoder's table is empty before these bytes." : "The decoder's " +
+        t.counted(n, "entry", "entries") + ", rebuilt from the bytes before these:";
+    },
+    bytesSoFar: function (end) {
+      return "The compressed bytes so far (" + t.counted(end, "byte") + "), the new ones marked:";
+    },
+    badOffset: function (paddedSize) {
+      return paddedSize ? "The offset must be a whole number from 0 to " + t.number(paddedSize - 1) + "."
+        : "There are no pairs to go to.";
+    },
+    // The scan's cost for the whole phrase.
+    total: function (total, pairs) {
+      return t.number(total) + (total === 1 ? " comparison" : " comparisons") +
+        (pairs ? ", " + (total / pairs).toFixed(1) + " a pair on average" : "");
+    },
+    playing: "Playing",
+    paused: "Play",
+  };
+
+  function quotedPair(first, second, secondIsPad) {
+    return "“" + shownChar(first) + (secondIsPad ? "␣ (pad)" : shownChar(second)) + "”";
+  }
+
+  function shownChar(b) {
+    return b === 0x20 ? "␣" : t.isControl(b) || b >= 0x80 ? "<" + t.hex2(b) + ">" : String.fromCharCode(b);
+  }
+
   P.words = {
+    // The stepper's, for each step.
+    step: stepWords,
     bytes: bytes,
     took: took,
     // The largest phrase, beside the file input.

@@ -13,10 +13,14 @@
 //   refuse(refused)  optional: draws a phrase the coder refuses (without it
 //                    the view is cleared),
 //   choose(code, entry) optional: marks the chosen code (null: none).
+//   step(stepped)    optional: marks the stepper's step where its window
+//                    holds it (null: none); `stepped` is what the session's
+//                    step() gives: {step, bytes, bytesFrom}.
 // `coded` is a session of the coding client's (coding.js): {name, summary,
-// cut, window(from, count) -> Promise, blob() -> Promise, dispose(),
-// fileName, ms}; `refused` is the coder's refusal with the phrase's size, its
-// cut and its file's name ("" when typed).
+// cut, window(from, count) -> Promise, step(pair, bytesShown) -> Promise,
+// blob() -> Promise, dispose(), fileName, ms}; `refused` is the coder's
+// refusal with the phrase's size, its cut and its file's name ("" when
+// typed).
 "use strict";
 
 (function (P) {
@@ -27,6 +31,9 @@
     // The chosen code and its entry in the coder's table, or null.
     chosen: null,
     chosenEntry: null,
+    // The stepper's step shown, and the pair asked for last, or null.
+    step: null,
+    stepAsked: null,
   });
   var statusLine = P.$("status");
 
@@ -43,6 +50,19 @@
     state.coded = next;
     state.chosen = null;
     state.chosenEntry = null;
+    if (state.step) {
+      stepped(null);
+    }
+    state.stepAsked = null;
+  }
+
+  function stepped(step) {
+    state.step = step;
+    P.views.forEach(function (view) {
+      if (view.step) {
+        view.step(step);
+      }
+    });
   }
 
   // Shows a newly coded phrase; the one before is let go.
@@ -81,6 +101,24 @@
     if (how && how.reveal && state.chosenEntry) {
       P.pairs.reveal(state.chosenEntry.firstPair);
     }
+  };
+
+  // Steps to pair `pair` of what is shown (null: before the first), and
+  // gives the step to every view that marks it once the session has it; an
+  // answer for a pair asked before the last is dropped.
+  P.stepTo = function (pair) {
+    var coded = state.coded;
+    state.stepAsked = pair;
+    if (!coded || pair === null) {
+      stepped(null);
+      return Promise.resolve(null);
+    }
+    return coded.step(pair, P.stepper.bytesShown).then(function (step) {
+      if (P.isShown(coded) && state.stepAsked === pair) {
+        stepped(step);
+      }
+      return step;
+    });
   };
 
   // The page's status line.

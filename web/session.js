@@ -81,6 +81,22 @@ function paircodeSessionDefinitions(scope) {
     return encodingSession(coder, e);
   }
 
+  // How many of the encoder's `entries` (in the order they were given, each
+  // with the pair it was first seen at) were entered before pair `pair`.
+  function entriesBefore(entries, pair) {
+    var low = 0;
+    var high = entries.length;
+    while (low < high) {
+      var mid = (low + high) >> 1;
+      if (entries[mid].firstPair < pair) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    return low;
+  }
+
   // What the views draw of `e`, an encoding of the coder's: {summary,
   // window(), compressedBlob(), release(), free()}.
   function encodingSession(coder, e) {
@@ -96,6 +112,7 @@ function paircodeSessionDefinitions(scope) {
         restoredSize: e.restoredSize,
         restoredMatches: e.restoredMatches,
         compressedHead: e.compressed(0, kHexShown),
+        scanTotal: e.comparisons,
       };
     } catch (err) {
       e.free();
@@ -120,6 +137,25 @@ function paircodeSessionDefinitions(scope) {
           compressedFrom: bytesFrom,
         };
       },
+      // Pair `pair` as the stepper shows it: its step (with its
+      // comparisons), how many entries of the encoder's table and of the
+      // decoder's stood before it, the decoder's own steps on its item, and
+      // the compressed bytes up to the item's end, the last `bytesShown` of
+      // them. Null past the last pair.
+      step: function (pair, bytesShown) {
+        var step = e.steps(pair, 1)[0];
+        if (!step) {
+          return null;
+        }
+        var decoded = e.decoderSteps(pair, 1);
+        var end = decoded.from + decoded.steps.length;
+        var from = Math.max(0, end - bytesShown);
+        step.size = decoded.steps.length;
+        step.tableBefore = entriesBefore(summary.table.entries, pair);
+        step.decoderTableBefore = decoded.table.length;
+        step.decoderSteps = decoded.steps;
+        return {step: step, bytes: e.compressed(from, end), bytesFrom: from};
+      },
       compressedBlob: function () {
         return e.compressedBlob();
       },
@@ -142,7 +178,8 @@ function paircodeSessionDefinitions(scope) {
 
   // What a view asks of a session, as the page's coding client sends it, the
   // same where the session is on the page's thread or in the worker:
-  // {type: "window", from, count}, {type: "output", from, to} or
+  // {type: "window", from, count}, {type: "output", from, to}, {type:
+  // "step", pair, bytesShown} (a coded phrase's pair for the stepper) or
   // {type: "blob"} (the compressed bytes, or a decoding's result, to save).
   function answer(session, request) {
     if (request.type === "window") {
@@ -150,6 +187,9 @@ function paircodeSessionDefinitions(scope) {
     }
     if (request.type === "output") {
       return session.output(request.from, request.to);
+    }
+    if (request.type === "step") {
+      return session.step(request.pair, request.bytesShown);
     }
     if (request.type === "blob") {
       return session.compressedBlob ? session.compressedBlob() : session.resultBlob();

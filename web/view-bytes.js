@@ -128,6 +128,27 @@
     });
   });
 
-  P.bytes = {show: show, refuse: refuse, clear: clear, onDecode: null, toDecoder: ui.toDecoder};
+  // The stepper's new bytes marked in the hex, where the hex shows them.
+  function step(stepped) {
+    if (!shownHead) {
+      return;
+    }
+    var s = stepped && stepped.step;
+    var marks = s && s.at + s.size <= shownHead.length;
+    if (!marks && ui.hex.childNodes.length <= 1) {
+      return;
+    }
+    var hex = t.hexOf(shownHead);
+    if (!marks) {
+      ui.hex.textContent = hex;
+      return;
+    }
+    t.clear(ui.hex);
+    ui.hex.appendChild(document.createTextNode(hex.slice(0, 3 * s.at)));
+    ui.hex.appendChild(t.el("mark", "new-bytes", hex.slice(3 * s.at, 3 * (s.at + s.size) - 1)));
+    ui.hex.appendChild(document.createTextNode(hex.slice(3 * (s.at + s.size) - 1)));
+  }
+
+  P.bytes = {show: show, refuse: refuse, clear: clear, step: step, onDecode: null, toDecoder: ui.toDecoder};
   P.views.push(P.bytes);
 })(PaircodePage);

@@ -120,6 +120,7 @@
       t.setText(ui.terminalNote, summary.pairCount ? "No pair repeats, so the compressed line has no code byte." : "");
     }
     t.markChosen(ui.lineCompressed, P.state.chosen, P.state.chosenEntry);
+    t.markStepped(ui.lineCompressed, P.state.step ? P.state.step.step.pair : null);
   }
 
   function show(coded) {
@@ -163,6 +164,11 @@
     t.markChosen(ui.lineCompressed, code, entry);
   }
 
+  // The stepper's pair in the compressed line, where its window holds it.
+  function step(stepped) {
+    t.markStepped(ui.lineCompressed, stepped ? stepped.step.pair : null);
+  }
+
   // The console's prompt and labels, once the coder that has them has loaded.
   function showLabels(labels) {
     P.$("label-prompt").textContent = labels.prompt;
@@ -183,6 +189,7 @@
     refuse: refuse,
     clear: clear,
     choose: choose,
+    step: step,
     showError: showError,
     hideError: hideError,
     showLabels: showLabels,

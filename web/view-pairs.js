@@ -76,6 +76,7 @@
       target.scrollIntoView({block: "nearest"});
     }
     t.markChosen(ui.pairs, P.state.chosen, P.state.chosenEntry);
+    t.markStepped(ui.pairs, P.state.step ? P.state.step.step.pair : null);
   }
 
   function showPage(from) {
@@ -198,6 +199,11 @@
     jumpToPair(Math.floor(offset / 2));
   });
 
-  P.pairs = {show: show, refuse: refuse, clear: clear, choose: choose, reveal: reveal, pagePairs: kPagePairs};
+  // The stepper's pair, where this page holds it.
+  function step(stepped) {
+    t.markStepped(ui.pairs, stepped ? stepped.step.pair : null);
+  }
+
+  P.pairs = {show: show, refuse: refuse, clear: clear, choose: choose, step: step, reveal: reveal, pagePairs: kPagePairs};
   P.views.push(P.pairs);
 })(PaircodePage);

@@ -110,6 +110,33 @@
     }
   });
 
-  P.tables = {show: show, clear: clear, choose: choose};
+  var kStepMarks = ["scanned", "found", "later", "entered"];
+
+  // Marks each row of `tbody` by what it was at the step: rows from `before`
+  // on not entered yet ("later"), but for the one the step entered; in the
+  // coder's table, the rows the scan compared and the one it found.
+  function markRows(tbody, before, s, scan) {
+    tbody.querySelectorAll("tr").forEach(function (row, i) {
+      var mark = null;
+      if (s) {
+        var entered = s.kind === "new" && i === before;
+        mark = entered ? "entered" : i >= before ? "later"
+          : scan && s.kind === "repeat" && i === s.comparisons - 1 ? "found"
+          : scan && i < s.comparisons ? "scanned" : null;
+      }
+      kStepMarks.forEach(function (name) {
+        row.classList.toggle(name, name === mark);
+      });
+    });
+  }
+
+  // The stepper's step: both tables as they stood at its pair.
+  function step(stepped) {
+    var s = stepped ? stepped.step : null;
+    markRows(ui.coderTable, s ? s.tableBefore : 0, s, true);
+    markRows(ui.decoderTable, s ? s.decoderTableBefore : 0, s, false);
+  }
+
+  P.tables = {show: show, clear: clear, choose: choose, step: step};
   P.views.push(P.tables);
 })(PaircodePage);

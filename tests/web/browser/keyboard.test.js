@@ -24,7 +24,7 @@ function focused(page) {
   });
 }
 
-test("Tab goes through the phrase, the file, each group of codes, the actions and the decoder, each stop visibly", async () => {
+test("Tab goes through the phrase, the file, each group of codes, the actions, the stepper and the decoder, each stop visibly", async () => {
   const {page, problems} = session();
   await page.keyboard.press("Tab");
   assert.equal((await focused(page)).name, "Skip to the decoder view");
@@ -36,7 +36,7 @@ test("Tab goes through the phrase, the file, each group of codes, the actions an
   assert.equal(await text(page, "compressed-size"), "21");
 
   const stops = [];
-  for (let i = 0; i < 19; i++) {
+  for (let i = 0; i < 27; i++) {
     await page.keyboard.press("Tab");
     const stop = await focused(page);
     assert.ok(stop.visible, `the focus can be seen on ${stop.name}`);
@@ -55,6 +55,14 @@ test("Tab goes through the phrase, the file, each group of codes, the actions an
     "pairs offset 0: t h, new, gets code 80",
     "coder-table code 80: t h",
     "tables As the decoder rebuilt it from the bytes alone",
+    "step-first",
+    "step-back",
+    "step-next",
+    "step-last",
+    "step-play",
+    "step-speed",
+    "step-to",
+    "step-form Go",
     "decode-input",
     "decode-file",
     "decoded-hex",

@@ -10,8 +10,8 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const {launch, openPage, typePhrase, text, assertNoProblems, native} = require("./browser.js");
-const {assertBesideInView} = require("./in-view.js");
 const {consoleWords} = require("../../words/console-words.js");
+const {assertBesideInView} = require("./in-view.js");
 
 // Words and numbers in a fixed pseudo-random order, so that the pairs repeat at every
 // offset and the table fills early, as in prose. A line feed near the end:

@@ -11,16 +11,7 @@
 # Run as: cmake "-DDOCS=..." -DPRINTER=... [-DEMULATOR=...] -P CheckDocQuotes.cmake
 cmake_minimum_required(VERSION 3.20)
 
-function(printed out)
-  execute_process(COMMAND ${EMULATOR} "${PRINTER}" ${ARGN} RESULT_VARIABLE status
-                  OUTPUT_VARIABLE text ERROR_VARIABLE errors)
-  if(NOT status EQUAL 0 OR errors)
-    message(FATAL_ERROR "${PRINTER} ${ARGN}: status ${status}\n${errors}")
-  endif()
-  string(REPLACE ";" "," text "${text}")  # a semicolon would split a line here
-  string(REGEX MATCHALL "[^\n]+" lines "${text}")
-  set(${out} "${lines}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/PrintedLines.cmake")
 printed(messages)
 printed(labels --labels)
 

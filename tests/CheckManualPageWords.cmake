@@ -23,13 +23,8 @@ if(NOT quotes)
   message(FATAL_ERROR "${PAGE} quotes no message in its DIAGNOSTICS")
 endif()
 
-execute_process(COMMAND ${EMULATOR} "${PRINTER}" RESULT_VARIABLE status OUTPUT_VARIABLE printed
-                ERROR_VARIABLE errors)
-if(NOT status EQUAL 0 OR errors)
-  message(FATAL_ERROR "${PRINTER}: status ${status}\n${errors}")
-endif()
-string(REPLACE ";" "," printed "${printed}")
-string(REGEX MATCHALL "[^\n]+" messages "${printed}")
+include("${CMAKE_CURRENT_LIST_DIR}/PrintedLines.cmake")
+printed(messages)
 
 # Each quote as a pattern: the man escapes that the page uses read as what
 # they show, the rest taken literally, each placeholder (\fI...\fP) any text.

@@ -67,6 +67,17 @@ function padded(phrase) {
   return out;
 }
 
+// The arrays `parts` one after the other, in one array.
+function concat(...parts) {
+  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    out.set(part, at);
+    at += part.length;
+  }
+  return out;
+}
+
 module.exports = {
   PaircodeCoder,
   assert,
@@ -76,6 +87,7 @@ module.exports = {
   randomPhrase,
   distinctPairsTwice,
   padded,
+  concat,
   contract,
   kCodeCount: contract.format.codeCount,
   kFirstCode: contract.format.firstCode,

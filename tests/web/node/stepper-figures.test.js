@@ -12,6 +12,7 @@ const {
   randomPhrase,
   distinctPairsTwice,
   padded,
+  concat,
   kCodeCount,
   kBase64,
 } = require("./load-coder.js");
@@ -40,16 +41,6 @@ function scanOf(phrase) {
     }
   }
   return scans;
-}
-
-function concat(...parts) {
-  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
-  let at = 0;
-  for (const part of parts) {
-    out.set(part, at);
-    at += part.length;
-  }
-  return out;
 }
 
 const phrases = {

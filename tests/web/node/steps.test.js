@@ -12,6 +12,7 @@ const {
   randomPhrase,
   distinctPairsTwice,
   padded,
+  concat,
   kCodeCount,
   kFirstCode,
   kBase64,
@@ -226,16 +227,6 @@ function windowsAround(stride, total) {
   }
   windows.push([total, 1], [total + 5, 3]);
   return windows;
-}
-
-function concat(...parts) {
-  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
-  let at = 0;
-  for (const part of parts) {
-    out.set(part, at);
-    at += part.length;
-  }
-  return out;
 }
 
 test("a window of the encoder's steps anywhere is that stretch of them all", () => {

@@ -13,6 +13,7 @@ const {
   randomPhrase,
   distinctPairsTwice,
   padded,
+  concat,
   kCodeCount,
   kBase64,
 } = require("./load-coder.js");
@@ -23,16 +24,6 @@ before(async () => {
   coder = await PaircodeCoder.load();
   viewer = await PaircodeCoder.load();
 });
-
-function concat(...parts) {
-  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
-  let at = 0;
-  for (const part of parts) {
-    out.set(part, at);
-    at += part.length;
-  }
-  return out;
-}
 
 // A released encoding as another worker receives it: its buffers copied, as
 // a structured clone copies them, so that nothing of the first module's is

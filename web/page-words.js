@@ -118,14 +118,6 @@
     paused: "Play",
   };
 
-  function quotedPair(first, second, secondIsPad) {
-    return "“" + shownChar(first) + (secondIsPad ? "␣ (pad)" : shownChar(second)) + "”";
-  }
-
-  function shownChar(b) {
-    return b === 0x20 ? "␣" : t.isControl(b) || b >= 0x80 ? "<" + t.hex2(b) + ">" : String.fromCharCode(b);
-  }
-
   P.words = {
     // The stepper's, for each step.
     step: stepWords,

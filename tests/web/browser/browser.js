@@ -48,22 +48,30 @@ async function openPage(browser, options = {}) {
   return {context, page, requests, problems};
 }
 
-// For a file of tests that each want a page of their own: chromium started once
-// for the file, and a page freshly opened before each test and closed after
-// it. Gives back a function that returns the running test's session (as
-// openPage gives it).
-function pagePerTest() {
-  const {before, after, beforeEach, afterEach} = require("node:test");
+// For a file of tests: chromium started once before them and closed after
+// them. Gives back a function that returns that browser.
+function browserPerFile() {
+  const {before, after} = require("node:test");
   let browser;
-  let session;
   before(async () => {
     browser = await launch();
   });
   after(async () => {
     await browser.close();
   });
+  return () => browser;
+}
+
+// For a file of tests that each want a page of their own: chromium started once
+// for the file, and a page freshly opened before each test and closed after
+// it. Gives back a function that returns the running test's session (as
+// openPage gives it).
+function pagePerTest() {
+  const {beforeEach, afterEach} = require("node:test");
+  const browser = browserPerFile();
+  let session;
   beforeEach(async () => {
-    session = await openPage(browser);
+    session = await openPage(browser());
   });
   afterEach(async () => {
     await session.context.close();
@@ -106,7 +114,7 @@ function newPairs(count) {
   return phrase;
 }
 
-module.exports = {webDir, pageUrl, launch, openPage, pagePerTest, typePhrase, text, hex, assertNoProblems, newPairs};
+module.exports = {webDir, pageUrl, launch, openPage, browserPerFile, pagePerTest, typePhrase, text, hex, assertNoProblems, newPairs};
 
 // The native program's dialogue on `input` (bytes given as its standard
 // input): {status, compressed (Buffer), restored (Buffer), stderr}.

@@ -3,23 +3,17 @@
 // stops anything else before it leaves.
 "use strict";
 
-const {test, before, after} = require("node:test");
+const {test} = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
 const {pathToFileURL} = require("node:url");
-const {launch, openPage, typePhrase, webDir, assertNoProblems} = require("./browser.js");
+const {browserPerFile, openPage, typePhrase, webDir, assertNoProblems} = require("./browser.js");
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-});
+const browser = browserPerFile();
 
 test("typing, decoding, coding a file and saving request nothing beyond the page's folder", async () => {
-  const {page, requests, problems} = await openPage(browser);
+  const {page, requests, problems} = await openPage(browser());
   await typePhrase(page, "the cat sat on the mat");
   await page.getByRole("button", {name: "Decode these bytes"}).click();
   await page.getByTestId("phrase-file").setInputFiles({name: "line.txt", mimeType: "text/plain", buffer: Buffer.from("abababab\n")});
@@ -40,7 +34,7 @@ test("typing, decoding, coding a file and saving request nothing beyond the page
 });
 
 test("the page's policy blocks a connection, an image and a script from elsewhere", async () => {
-  const {page, requests} = await openPage(browser);
+  const {page, requests} = await openPage(browser());
   const failed = [];
   const answered = [];
   page.on("requestfailed", (request) => failed.push([request.url(), request.failure().errorText]));

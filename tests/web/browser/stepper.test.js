@@ -6,22 +6,16 @@
 // Takes the stepper's screenshot (build-web/web-stepper.png).
 "use strict";
 
-const {test, before, after} = require("node:test");
+const {test} = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const AxeBuilder = require("@axe-core/playwright").default;
-const {webDir, launch, openPage, typePhrase, assertNoProblems, newPairs} = require("./browser.js");
+const {webDir, browserPerFile, openPage, typePhrase, assertNoProblems, newPairs} = require("./browser.js");
 const {referenceSteps} = require("../reference-steps.js");
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-});
+const browser = browserPerFile();
 
 function hex2(b) {
   return b.toString(16).padStart(2, "0");
@@ -104,7 +98,7 @@ async function stepWordsAt(page, offset) {
 }
 
 test("stepping through “the cat sat on the mat” shows the reference encoder's steps, and Back undoes each exactly", async () => {
-  const {page, problems} = await openPage(browser);
+  const {page, problems} = await openPage(browser());
   const phrase = "the cat sat on the mat";
   await typePhrase(page, phrase);
   const reference = referenceSteps(phrase);
@@ -152,7 +146,7 @@ test("stepping through “the cat sat on the mat” shows the reference encoder'
 });
 
 test("a table that fills, a padded last pair: every step as the reference's, the scan's total as its count", async () => {
-  const {page, problems} = await openPage(browser);
+  const {page, problems} = await openPage(browser());
   const phrases = [newPairs(130) + newPairs(140) + "x", "x", "", "the cat sat on the mat, the cat sat"];
   for (const phrase of phrases) {
     await typePhrase(page, phrase);
@@ -199,7 +193,7 @@ test("pairs deep in a file of 64 MiB, just before an index mark, at one and at t
     const file = path.join(dir, "english.txt");
     const phrase = english(64 << 20);
     fs.writeFileSync(file, phrase);
-    const {page, problems} = await openPage(browser);
+    const {page, problems} = await openPage(browser());
     await page.getByTestId("phrase-file").setInputFiles(file);
     await page.locator("#status", {hasText: "Coded english.txt."}).waitFor({timeout: 120000});
     const stride = await page.evaluate(() => PaircodePage.state.coder.indexStride);
@@ -227,7 +221,7 @@ test("pairs deep in a file of 64 MiB, just before an index mark, at one and at t
 });
 
 test("by keyboard alone: Step, Back, First, Last, Play and Pause, an offset and Enter", async () => {
-  const {page, problems} = await openPage(browser);
+  const {page, problems} = await openPage(browser());
   await typePhrase(page, "the cat sat on the mat");
   const focusedId = () => page.evaluate(() => document.activeElement && document.activeElement.id);
   // Tab from the phrase box to the stepper's first control, as a person would.
@@ -280,7 +274,7 @@ test("by keyboard alone: Step, Back, First, Last, Play and Pause, an offset and 
 
 test("Play steps without the scan's motion where reduced motion is asked for", async () => {
   for (const reducedMotion of ["reduce", "no-preference"]) {
-    const {page, problems} = await openPage(browser, {reducedMotion});
+    const {page, problems} = await openPage(browser(), {reducedMotion});
     await typePhrase(page, "the cat sat on the mat");
     await page.locator("#step-speed").selectOption({index: 2});
     await page.getByTestId("step-play").click();
@@ -303,7 +297,7 @@ test("axe finds no violation while stepping, at 320, 390 and 1280 px, and nothin
   // One step of each kind, one at each width: a pair written as it is after
   // the table filled, a code found, a pair entered.
   for (const [width, offset] of [[320, "258"], [390, "262"], [1280, "6"]]) {
-    const {page, problems} = await openPage(browser, {viewport: {width, height: 800}});
+    const {page, problems} = await openPage(browser(), {viewport: {width, height: 800}});
     await typePhrase(page, newPairs(130) + newPairs(3) + " the cat");
     await page.getByTestId("step-to").fill(offset);
     await page.getByTestId("step-to").press("Enter");

@@ -7,7 +7,7 @@
 const {test} = require("node:test");
 const assert = require("node:assert/strict");
 const {pagePerTest, typePhrase, newPairs} = require("./browser.js");
-const {violations} = require("./axe.js");
+const {testNoViolations} = require("./axe.js");
 
 const session = pagePerTest();
 
@@ -64,16 +64,7 @@ const states = [
   },
 ];
 
-for (const width of [320, 390, 1280]) {
-  for (const {name, reach} of states) {
-    test(`no accessibility violation at ${width} px: ${name}`, async () => {
-      const {page} = session();
-      await page.setViewportSize({width, height: 800});
-      await reach(page);
-      assert.deepEqual(await violations(page), []);
-    });
-  }
-}
+testNoViolations(states, session);
 
 test("what is read out by itself: the status lines, not the hex of the bytes", async () => {
   const {page} = session();

@@ -3,10 +3,9 @@
 // width and a desktop's, and the decoder's progress while it works.
 "use strict";
 
-const {test} = require("node:test");
 const assert = require("node:assert/strict");
 const {pagePerTest, newPairs} = require("./browser.js");
-const {violations} = require("./axe.js");
+const {testNoViolations} = require("./axe.js");
 
 const session = pagePerTest();
 
@@ -37,13 +36,4 @@ const states = [
   },
 ];
 
-for (const width of [320, 390, 1280]) {
-  for (const {name, reach} of states) {
-    test(`no accessibility violation at ${width} px: ${name}`, async () => {
-      const {page} = session();
-      await page.setViewportSize({width, height: 800});
-      await reach(page);
-      assert.deepEqual(await violations(page), []);
-    });
-  }
-}
+testNoViolations(states, session);

@@ -10,21 +10,19 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
-const {launch, openPage, typePhrase} = require("./browser.js");
+const {browserPerFile, openPage, typePhrase} = require("./browser.js");
 const {assertBesideInView} = require("./in-view.js");
 const {consoleWords} = require("../../words/console-words.js");
 
 const refusal = (byte, position) => consoleWords("prefix") + consoleWords("cannotCodeByte", {byte, position});
 const readError = consoleWords("prefix") + consoleWords("readError", {reason: ""});
 
-let browser;
+const browser = browserPerFile();
 let dir;
 before(async () => {
-  browser = await launch();
   dir = fs.mkdtempSync(path.join(os.tmpdir(), "paircode-messages-"));
 });
 after(async () => {
-  await browser.close();
   fs.rmSync(dir, {recursive: true, force: true});
 });
 
@@ -82,7 +80,7 @@ const actions = [
 for (const viewport of [{width: 320, height: 640}, {width: 390, height: 844}]) {
   for (const {name, input, act, words} of actions) {
     test(`${name} at ${viewport.width} x ${viewport.height}: its message beside its input, in view, tied to it`, async () => {
-      const {page, context} = await openPage(browser, {viewport});
+      const {page, context} = await openPage(browser(), {viewport});
       try {
         await typePhrase(page, "abab");
         await act(page);
@@ -103,7 +101,7 @@ for (const viewport of [{width: 320, height: 640}, {width: 390, height: 844}]) {
 }
 
 test("a new message replaces the one before, and mending the input takes its message away", async () => {
-  const {page, context} = await openPage(browser);
+  const {page, context} = await openPage(browser());
   try {
     await typePhrase(page, "café");
     await page.getByTestId("decode-input").fill("6");

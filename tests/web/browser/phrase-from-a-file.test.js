@@ -9,7 +9,7 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
-const {launch, openPage, typePhrase, text, assertNoProblems, native} = require("./browser.js");
+const {browserPerFile, openPage, typePhrase, text, assertNoProblems, native} = require("./browser.js");
 const {consoleWords} = require("../../words/console-words.js");
 const {assertBesideInView} = require("./in-view.js");
 
@@ -34,20 +34,18 @@ function makePhrase(size) {
 const kSize = 6 << 20;
 let dir;
 let phraseFile;
-let browser;
+const browser = browserPerFile();
 before(async () => {
   dir = fs.mkdtempSync(path.join(os.tmpdir(), "paircode-page-"));
   phraseFile = path.join(dir, "phrase.txt");
   fs.writeFileSync(phraseFile, makePhrase(kSize));
-  browser = await launch();
 });
 after(async () => {
-  await browser.close();
   fs.rmSync(dir, {recursive: true, force: true});
 });
 
 test("a file is coded in a worker: cancelled, loaded again, shown and saved", async () => {
-  const {page, problems} = await openPage(browser);
+  const {page, problems} = await openPage(browser());
   await typePhrase(page, "abab");
   const fileInput = page.getByTestId("phrase-file");
 
@@ -110,7 +108,7 @@ test("a file is coded in a worker: cancelled, loaded again, shown and saved", as
 });
 
 test("a file that cannot be read gets the console's words, and the phrase before stays", async () => {
-  const {page} = await openPage(browser);
+  const {page} = await openPage(browser());
   await typePhrase(page, "abab");
   const changed = path.join(dir, "changed.txt");
   fs.writeFileSync(changed, "abcd");
@@ -137,7 +135,7 @@ test("a file that cannot be read gets the console's words, and the phrase before
 });
 
 test("a refused byte deep in a file is shown in its context", async () => {
-  const {page, problems} = await openPage(browser);
+  const {page, problems} = await openPage(browser());
   const phrase = Buffer.concat([Buffer.from("ab".repeat(5000)), Buffer.from("é"), Buffer.from("cd".repeat(100))]);
   await page.getByTestId("phrase-file").setInputFiles({name: "accent.txt", mimeType: "text/plain", buffer: phrase});
   const error = page.getByTestId("error");
@@ -150,7 +148,7 @@ test("a refused byte deep in a file is shown in its context", async () => {
 });
 
 test("a file dropped on the page is coded as a chosen one is", async () => {
-  const {page, problems} = await openPage(browser);
+  const {page, problems} = await openPage(browser());
   // Playwright drags no file from the desktop: the drag's events carry one.
   const drag = await page.evaluateHandle(() => {
     const data = new DataTransfer();
@@ -169,7 +167,7 @@ test("a file dropped on the page is coded as a chosen one is", async () => {
 });
 
 test("a file whose first line ends early: the rest is left unread and counted", async () => {
-  const {page, problems} = await openPage(browser);
+  const {page, problems} = await openPage(browser());
   const size = (16 << 20) + 4096;
   const file = Buffer.alloc(size, "x");
   file.write("ab\r\n", 0);
@@ -202,7 +200,7 @@ async function holdTheNextWorkerRequest(page, ms) {
 }
 
 test("typing while a file codes stops it and says so; the same file chosen again codes again", async () => {
-  const {page, problems} = await openPage(browser);
+  const {page, problems} = await openPage(browser());
   const fileInput = page.getByTestId("phrase-file");
   await holdTheNextWorkerRequest(page, 3000);
   await fileInput.setInputFiles(phraseFile);
@@ -236,7 +234,7 @@ test("typing while a file codes stops it and says so; the same file chosen again
 });
 
 test("a file past the page's limit is named by its size and the limit beside the file input, in view on a phone; the box stays as it was", async () => {
-  const {page, problems} = await openPage(browser, {viewport: {width: 320, height: 640}});
+  const {page, problems} = await openPage(browser(), {viewport: {width: 320, height: 640}});
   await typePhrase(page, "abab");
   const limit = await page.locator("#file-limit").textContent();
   const [, mibText, limitBytes] = /up to ([\d,]+) MiB \(([\d,]+) bytes\)/.exec(limit);
@@ -270,7 +268,7 @@ test("a file past the page's limit is named by its size and the limit beside the
 });
 
 test("a typed phrase too long for a frame is coded in the worker, as a file is", async () => {
-  const {page, problems} = await openPage(browser);
+  const {page, problems} = await openPage(browser());
   const phrase = makePhrase(2 << 20).subarray(0, (2 << 20) - 9).toString("latin1");
   await holdTheNextWorkerRequest(page, 1000);
   await page.getByTestId("phrase").fill(phrase);

@@ -79,6 +79,15 @@
     return P.stepTo(pair);
   }
 
+  // A step that the person asked for, by a button or an offset, brought
+  // into view once drawn: on a narrow screen its words lie below the
+  // controls. Play leaves the page where the person scrolled it.
+  function goAndShow(pair) {
+    return go(pair).then(function () {
+      ui.words.scrollIntoView({block: "nearest"});
+    });
+  }
+
   function stopPlaying() {
     if (playTimer !== null) {
       clearTimeout(playTimer);
@@ -291,7 +300,7 @@
     button.addEventListener("click", function () {
       if (isEnabled(button)) {
         stopPlaying();
-        go(to());
+        goAndShow(to());
       }
     });
   }
@@ -326,7 +335,7 @@
       return;
     }
     clearToError();
-    go(Math.floor(offset / 2));
+    goAndShow(Math.floor(offset / 2));
   });
 
   P.stepper = {show: show, clear: clear, step: step, bytesShown: kBytesShown};

@@ -272,6 +272,26 @@ test("by keyboard alone: Step, Back, First, Last, Play and Pause, an offset and 
   await page.context().close();
 });
 
+test("at 320 x 640 the step asked for, by its offset or by Step, is in view once drawn", async () => {
+  const {page, problems} = await openPage(browser(), {viewport: {width: 320, height: 640}});
+  await typePhrase(page, "the cat sat on the mat");
+  const words = page.getByTestId("step-words");
+  async function assertInView(what) {
+    const box = await words.boundingBox();
+    assert.ok(box && box.y >= 0 && box.y + box.height <= 640 + 1, `${what}: the step's words at ${JSON.stringify(box)} are within 320 x 640`);
+  }
+  await page.getByTestId("step-to").fill("10");
+  await page.getByTestId("step-to").press("Enter");
+  await stepWordsAt(page, 10);
+  await assertInView("by its offset");
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.getByTestId("step-next").click();
+  await stepWordsAt(page, 12);
+  await assertInView("by Step");
+  assertNoProblems(problems);
+  await page.context().close();
+});
+
 test("Play steps without the scan's motion where reduced motion is asked for", async () => {
   for (const reducedMotion of ["reduce", "no-preference"]) {
     const {page, problems} = await openPage(browser(), {reducedMotion});
